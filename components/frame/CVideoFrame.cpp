@@ -1,0 +1,241 @@
+#include "CVideoFrame.h"
+
+#include "MediaModule.h"
+
+#include <media/ComPtr.h>
+#include <media/Strict.h>
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+namespace {
+
+template <class T>
+HRESULT Out(T* p, T value) noexcept
+{
+    if (!p)
+        return E_POINTER;
+    *p = value;
+    return S_OK;
+}
+
+bool IsPlaneIndex(LONG index) noexcept { return index >= 0 && index < FrameLayout::kMaxPlanes; }
+
+} // namespace
+
+CVideoFrame::CVideoFrame() noexcept : ComObject(&MediaModule::Frames(), &MediaModule::Objects()) { ClearPlanes(); }
+
+HRESULT CVideoFrame::Duplicate(LONG mode, IUnknown** ppDuplicate) noexcept
+{
+    return ComBoundary([&] {
+        if (!ppDuplicate)
+            return E_POINTER;
+        *ppDuplicate = nullptr;
+        if (mode != DUPLICATE_PROPERTIES && mode != DUPLICATE_DEEP)
+            return E_INVALIDARG;
+        ComPtr<CVideoFrame> copy = ComPtr<CVideoFrame>::Attach(new CVideoFrame());
+        copy->m_oProperties = m_oProperties;
+        if (mode == DUPLICATE_DEEP && m_pBuffer) {
+            Buffer buffer(static_cast<BYTE*>(std::malloc(static_cast<std::size_t>(m_nBufferSize))));
+            if (!buffer)
+                return E_OUTOFMEMORY;
+            std::memcpy(buffer.get(), m_pBuffer.get(), static_cast<std::size_t>(m_nBufferSize));
+            copy->m_pBuffer = std::move(buffer);
+            copy->m_nBufferSize = m_nBufferSize;
+            std::memcpy(copy->m_nPlaneOffsets, m_nPlaneOffsets, sizeof(m_nPlaneOffsets));
+        }
+        return copy->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppDuplicate));
+    });
+}
+
+HRESULT CVideoFrame::AllocateBuffer(LONG byteCount) noexcept
+{
+    return ComBoundary([&] {
+        if (byteCount < 0)
+            return E_INVALIDARG;
+        Buffer buffer;
+        if (byteCount > 0) {
+            // calloc: the zeroes of a large buffer cost nothing until it is written.
+            buffer.reset(static_cast<BYTE*>(std::calloc(static_cast<std::size_t>(byteCount), 1)));
+            if (!buffer)
+                return E_OUTOFMEMORY;
+        }
+        AdoptBuffer(std::move(buffer), byteCount);
+        return S_OK;
+    });
+}
+
+void CVideoFrame::AdoptBuffer(Buffer buffer, LONG byteCount) noexcept
+{
+    m_pBuffer = std::move(buffer);
+    m_nBufferSize = byteCount;
+    ClearPlanes();
+    FrameLayout::PlaneLayout layout;
+    if (!m_pBuffer || !FrameLayout::DefaultLayout(m_oProperties.m_nColorSpace, m_oProperties.m_nWidth,
+                                                  m_oProperties.m_nHeight, m_oProperties.m_nStrides, layout))
+        return;
+    if (layout.m_nTotal > m_nBufferSize)
+        return;
+    for (int plane = 0; plane < layout.m_nPlanes; ++plane) {
+        m_nPlaneOffsets[plane] = layout.m_nOffsets[plane];
+        m_oProperties.m_nStrides[plane] = layout.m_nStrides[plane];
+    }
+}
+
+void CVideoFrame::ClearPlanes() noexcept
+{
+    for (LONG& offset : m_nPlaneOffsets)
+        offset = kNoPlane;
+}
+
+HRESULT CVideoFrame::GetBuffer(BYTE** ppBuffer) noexcept
+{
+    return ComBoundary([&] { return Out(ppBuffer, m_pBuffer.get()); });
+}
+
+HRESULT CVideoFrame::GetBufferSize(LONG* pByteCount) noexcept
+{
+    return ComBoundary([&] { return Out(pByteCount, m_nBufferSize); });
+}
+
+HRESULT CVideoFrame::GetPlane(LONG index, BYTE** ppPlane) noexcept
+{
+    return ComBoundary([&] {
+        if (!ppPlane)
+            return E_POINTER;
+        *ppPlane = nullptr;
+        if (!IsPlaneIndex(index))
+            return E_INVALIDARG;
+        if (m_nPlaneOffsets[index] != kNoPlane)
+            *ppPlane = m_pBuffer.get() + m_nPlaneOffsets[index];
+        return S_OK;
+    });
+}
+
+HRESULT CVideoFrame::SetPlane(LONG index, BYTE* pPlane) noexcept
+{
+    return ComBoundary([&] {
+        if (!IsPlaneIndex(index) || !pPlane || !m_pBuffer)
+            return E_INVALIDARG;
+        // Compared as addresses: a pointer into another object has no defined order.
+        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(m_pBuffer.get());
+        const std::uintptr_t plane = reinterpret_cast<std::uintptr_t>(pPlane);
+        if (plane < start || plane - start >= static_cast<std::uintptr_t>(m_nBufferSize))
+            return E_INVALIDARG;
+        m_nPlaneOffsets[index] = static_cast<LONG>(plane - start);
+        return S_OK;
+    });
+}
+
+HRESULT CVideoFrame::SetStride(LONG index, LONG bytesPerRow) noexcept
+{
+    return ComBoundary([&] {
+        if (!IsPlaneIndex(index) || bytesPerRow < 0)
+            return E_INVALIDARG;
+        m_oProperties.m_nStrides[index] = bytesPerRow;
+        return S_OK;
+    });
+}
+
+HRESULT CVideoFrame::GetStride(LONG index, LONG* pBytesPerRow) noexcept
+{
+    return ComBoundary([&] {
+        if (!pBytesPerRow)
+            return E_POINTER;
+        *pBytesPerRow = 0;
+        if (!IsPlaneIndex(index))
+            return E_INVALIDARG;
+        *pBytesPerRow = m_oProperties.m_nStrides[index];
+        return S_OK;
+    });
+}
+
+HRESULT CVideoFrame::GetColorSpace(LONG* pCode) noexcept
+{
+    return ComBoundary([&] { return Out(pCode, m_oProperties.m_nColorSpace); });
+}
+
+HRESULT CVideoFrame::SetColorSpace(LONG code) noexcept
+{
+    return ComBoundary([&] {
+        if (FrameLayout::PlaneCount(code) == 0)
+            return E_INVALIDARG;
+        m_oProperties.m_nColorSpace = code;
+        return S_OK;
+    });
+}
+
+HRESULT CVideoFrame::GetWidth(LONG* pWidth) noexcept
+{
+    return ComBoundary([&] { return Out(pWidth, m_oProperties.m_nWidth); });
+}
+
+HRESULT CVideoFrame::SetWidth(LONG width) noexcept
+{
+    return ComBoundary([&] {
+        if (width < 0)
+            return E_INVALIDARG;
+        m_oProperties.m_nWidth = width;
+        return S_OK;
+    });
+}
+
+HRESULT CVideoFrame::GetHeight(LONG* pHeight) noexcept
+{
+    return ComBoundary([&] { return Out(pHeight, m_oProperties.m_nHeight); });
+}
+
+HRESULT CVideoFrame::SetHeight(LONG height) noexcept
+{
+    return ComBoundary([&] {
+        if (height < 0)
+            return E_INVALIDARG;
+        m_oProperties.m_nHeight = height;
+        return S_OK;
+    });
+}
+
+HRESULT CVideoFrame::GetAspectRatioX(LONG* pValue) noexcept
+{
+    return ComBoundary([&] { return Out(pValue, m_oProperties.m_nAspectX); });
+}
+
+HRESULT CVideoFrame::SetAspectRatioX(LONG value) noexcept
+{
+    return ComBoundary([&] {
+        m_oProperties.m_nAspectX = value;
+        return S_OK;
+    });
+}
+
+HRESULT CVideoFrame::GetAspectRatioY(LONG* pValue) noexcept
+{
+    return ComBoundary([&] { return Out(pValue, m_oProperties.m_nAspectY); });
+}
+
+HRESULT CVideoFrame::SetAspectRatioY(LONG value) noexcept
+{
+    return ComBoundary([&] {
+        m_oProperties.m_nAspectY = value;
+        return S_OK;
+    });
+}
+
+HRESULT CVideoFrame::SetFrameFlags(LONG flags) noexcept
+{
+    return ComBoundary([&] {
+        m_oProperties.m_nFlags = flags;
+        return S_OK;
+    });
+}
+
+HRESULT CVideoFrame::GetFrameFlags(LONG* pFlags) noexcept
+{
+    return ComBoundary([&] { return Out(pFlags, m_oProperties.m_nFlags); });
+}
+
+HRESULT CVideoFrame::GetPlaneCount(LONG* pCount) noexcept
+{
+    return ComBoundary([&] { return Out(pCount, static_cast<LONG>(FrameLayout::PlaneCount(m_oProperties.m_nColorSpace))); });
+}

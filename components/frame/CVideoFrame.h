@@ -1,0 +1,82 @@
+// CVideoFrame: a video frame that owns its buffer.
+//
+// A new frame is CSP_BGRA, 0 x 0, aspect 0 : 0, flags 0, with no buffer, no planes and
+// every stride 0 ("not set": the plane's row bytes when planes are laid out).
+// AllocateBuffer replaces the buffer by a zeroed one and lays the planes of the current
+// code, size and strides out in it from offset 0 when it is large enough
+// (FrameLayout::DefaultLayout); changing a property later moves no plane, so a reader
+// checks planes against the buffer (FrameView). Plane and stride indices run from 0 to
+// FrameLayout::kMaxPlanes - 1 whatever the code. Setters refuse an unknown code and a
+// negative size, stride or byte count with E_INVALIDARG and change nothing; null out
+// pointers get E_POINTER.
+#pragma once
+
+#include "FrameLayout.h"
+
+#include <media/ComObject.h>
+
+#include <cstdlib>
+#include <memory>
+
+class CVideoFrame final : public ComObject<ComInterface<IVideoFrame, IMediaData>> {
+public:
+    CVideoFrame() noexcept;
+
+    // DUPLICATE_PROPERTIES: a frame with the same properties and strides, no buffer.
+    // DUPLICATE_DEEP: also a buffer of its own with the same bytes, planes at the same
+    // offsets. Any other mode: E_INVALIDARG. *ppDuplicate is null on failure.
+    HRESULT STDMETHODCALLTYPE Duplicate(LONG mode, IUnknown** ppDuplicate) noexcept override;
+    // byteCount 0 frees the buffer. E_OUTOFMEMORY leaves the frame as it was.
+    HRESULT STDMETHODCALLTYPE AllocateBuffer(LONG byteCount) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetBuffer(BYTE** ppBuffer) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetBufferSize(LONG* pByteCount) noexcept override;
+
+    // A plane not laid out or set reads as null.
+    HRESULT STDMETHODCALLTYPE GetPlane(LONG index, BYTE** ppPlane) noexcept override;
+    // pPlane must point into the buffer: E_INVALIDARG otherwise, a null pointer included.
+    HRESULT STDMETHODCALLTYPE SetPlane(LONG index, BYTE* pPlane) noexcept override;
+    HRESULT STDMETHODCALLTYPE SetStride(LONG index, LONG bytesPerRow) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetColorSpace(LONG* pCode) noexcept override;
+    HRESULT STDMETHODCALLTYPE SetColorSpace(LONG code) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetWidth(LONG* pWidth) noexcept override;
+    HRESULT STDMETHODCALLTYPE SetWidth(LONG width) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetHeight(LONG* pHeight) noexcept override;
+    HRESULT STDMETHODCALLTYPE SetHeight(LONG height) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetAspectRatioX(LONG* pValue) noexcept override;
+    HRESULT STDMETHODCALLTYPE SetAspectRatioX(LONG value) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetAspectRatioY(LONG* pValue) noexcept override;
+    HRESULT STDMETHODCALLTYPE SetAspectRatioY(LONG value) noexcept override;
+    HRESULT STDMETHODCALLTYPE SetFrameFlags(LONG flags) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetFrameFlags(LONG* pFlags) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetStride(LONG index, LONG* pBytesPerRow) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetPlaneCount(LONG* pCount) noexcept override;
+
+private:
+    struct FreeBuffer {
+        void operator()(BYTE* p) const noexcept { std::free(p); }
+    };
+    using Buffer = std::unique_ptr<BYTE[], FreeBuffer>;
+
+    // What DUPLICATE_PROPERTIES copies.
+    struct Properties {
+        LONG m_nColorSpace = CSP_BGRA;
+        LONG m_nWidth = 0;
+        LONG m_nHeight = 0;
+        LONG m_nAspectX = 0;
+        LONG m_nAspectY = 0;
+        LONG m_nFlags = 0;
+        LONG m_nStrides[FrameLayout::kMaxPlanes] = {};
+    };
+
+    static constexpr LONG kNoPlane = -1;
+
+    // Takes the buffer and lays out the default planes in it when it is large enough.
+    void AdoptBuffer(Buffer buffer, LONG byteCount) noexcept;
+    void ClearPlanes() noexcept;
+
+    Properties m_oProperties;
+    Buffer m_pBuffer;
+    LONG m_nBufferSize = 0;
+    // Byte offsets of the planes in the buffer, or kNoPlane.
+    LONG m_nPlaneOffsets[FrameLayout::kMaxPlanes];
+};

@@ -1,0 +1,45 @@
+#include "BlendRow.h"
+
+#include "BlendRowKernels.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+BYTE BlendChannel(unsigned overlay, unsigned destination, unsigned alpha) noexcept
+{
+    return static_cast<BYTE>((overlay * alpha + destination * (255 - alpha) + 127) / 255);
+}
+
+constexpr BlendRowKernel kKernels[] = {
+    {"reference", BlendRowReference},
+#if defined(ORBEL_HAVE_SSE2)
+    {"sse2", BlendRowSse2},
+#endif
+};
+
+} // namespace
+
+void BlendRowReference(std::span<BYTE> destination, std::span<const BYTE> overlay) noexcept
+{
+    const std::size_t pixels = std::min(destination.size(), overlay.size()) / 4;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        BYTE* d = destination.data() + 4 * i;
+        const BYTE* s = overlay.data() + 4 * i;
+        const unsigned alpha = s[3];
+        d[0] = BlendChannel(s[0], d[0], alpha);
+        d[1] = BlendChannel(s[1], d[1], alpha);
+        d[2] = BlendChannel(s[2], d[2], alpha);
+        d[3] = BlendChannel(255, d[3], alpha);
+    }
+}
+
+BlendRowFunction SelectBlendRow() noexcept
+{
+    // SSE2 is the baseline of every target this library is built for, so the choice is
+    // made at compile time; the last kernel of the table is the fastest.
+    return std::end(kKernels)[-1].m_pBlend;
+}
+
+std::span<const BlendRowKernel> BlendRowKernels() noexcept { return kKernels; }

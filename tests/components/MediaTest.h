@@ -1,0 +1,98 @@
+// Helpers of the media component tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <orbel/MediaLibrary.h>
+
+#include <media/ComPtr.h>
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+// An HRESULT that prints in hex when an expectation fails.
+struct HResult {
+    HRESULT m_nValue;
+    friend bool operator==(HResult a, HResult b) { return a.m_nValue == b.m_nValue; }
+    friend std::ostream& operator<<(std::ostream& out, HResult hr)
+    {
+        const auto flags = out.flags();
+        out << "0x" << std::hex << static_cast<std::uint32_t>(hr.m_nValue);
+        out.flags(flags);
+        return out;
+    }
+};
+#define EXPECT_HR(expected, actual) EXPECT_EQ(HResult{expected}, HResult{actual})
+#define ASSERT_HR(expected, actual) ASSERT_EQ(HResult{expected}, HResult{actual})
+
+// Every test ends with as many live media objects and frames as it began with.
+class LiveCountTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_nFrames = OrbelMediaLiveFrames();
+        m_nObjects = OrbelMediaLiveObjects();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(m_nFrames, OrbelMediaLiveFrames()) << "frames leaked or over-released";
+        EXPECT_EQ(m_nObjects, OrbelMediaLiveObjects()) << "media objects leaked or over-released";
+    }
+
+private:
+    LONG m_nFrames = 0;
+    LONG m_nObjects = 0;
+};
+
+// The media classes registered for the test's duration, so that CoCreateInstance finds them.
+class MediaTest : public LiveCountTest {
+protected:
+    void SetUp() override
+    {
+        LiveCountTest::SetUp();
+        ASSERT_HR(S_OK, OrbelMediaRegisterClasses());
+    }
+    void TearDown() override
+    {
+        EXPECT_HR(S_OK, OrbelMediaRevokeClasses());
+        LiveCountTest::TearDown();
+    }
+};
+
+// A frame of the media library; fails the test when it cannot be made.
+inline ComPtr<IVideoFrame> NewFrame()
+{
+    ComPtr<IVideoFrame> frame;
+    const HRESULT hr = CoCreateInstance(CLSID_CVideoFrame, nullptr, CLSCTX_ALL, IID_IVideoFrame, frame.PutVoid());
+    EXPECT_HR(S_OK, hr);
+    return frame;
+}
+
+// A BGRA frame (code CSP_BGRA, possibly with CSP_VFLIP) with its plane laid out in a zeroed
+// buffer of its own; stride 0 is width x 4.
+inline ComPtr<IVideoFrame> NewBgraFrame(LONG code, LONG width, LONG height, LONG stride = 0)
+{
+    ComPtr<IVideoFrame> frame = NewFrame();
+    if (!frame)
+        return frame;
+    EXPECT_HR(S_OK, frame->SetColorSpace(code));
+    EXPECT_HR(S_OK, frame->SetWidth(width));
+    EXPECT_HR(S_OK, frame->SetHeight(height));
+    EXPECT_HR(S_OK, frame->SetStride(0, stride));
+    const LONG rowBytes = stride ? stride : width * 4;
+    EXPECT_HR(S_OK, frame->AllocateBuffer(rowBytes * height));
+    return frame;
+}
+
+// The frame's whole buffer, copied.
+inline std::vector<BYTE> BufferBytes(IVideoFrame* frame)
+{
+    BYTE* buffer = nullptr;
+    LONG size = 0;
+    EXPECT_HR(S_OK, frame->GetBuffer(&buffer));
+    EXPECT_HR(S_OK, frame->GetBufferSize(&size));
+    if (!buffer || size <= 0)
+        return {};
+    return std::vector<BYTE>(buffer, buffer + size);
+}
