@@ -7,6 +7,8 @@
 
 #include <orbel/Media.h>
 
+#include <cstdint>
+
 class CComposeEffect {
 public:
     virtual ~CComposeEffect() = default;

@@ -1,0 +1,66 @@
+// The drawing pipeline: take both frames, run the four stages in their fixed order,
+// compose the result into the destination at (0, 0). No frame reference outlives the
+// call.
+#include "config/Numbers.h"
+#include "media/Strict.h"
+#include "overlay/VideoOverlay.h"
+
+HRESULT STDMETHODCALLTYPE CVideoOverlay::DrawFrame(IUnknown* pFrame, IUnknown* pRefFrame)
+{
+    if (!pFrame || !pRefFrame || !m_bConfigured)
+        return S_FALSE;
+    const HRESULT hr = ComBoundary([&] { return Draw(pFrame, pRefFrame); });
+    m_pFrame.Reset();
+    m_pRefFrame.Reset();
+    return hr;
+}
+
+HRESULT CVideoOverlay::Draw(IUnknown* pFrame, IUnknown* pRefFrame)
+{
+    HRESULT hr = pFrame->QueryInterface(IID_IVideoFrame, m_pFrame.PutVoid());
+    if (FAILED(hr))
+        return hr;
+    hr = pRefFrame->QueryInterface(IID_IVideoFrame, m_pRefFrame.PutVoid());
+    if (FAILED(hr))
+        return hr;
+    LONG nHeight = 0;
+    LONG nWidth = 0;
+    m_pFrame->GetHeight(&nHeight);
+    m_pFrame->GetWidth(&nWidth);
+    m_nFrameHeight = nHeight;
+    m_nFrameWidth = nWidth;
+
+    RunStages();
+    if (!m_bBGRA)
+        ComposeOverlay();
+    return S_OK;
+}
+
+void CVideoOverlay::RunStages()
+{
+    // A stage that cannot do its work leaves the frames as they were; results are not
+    // examined.
+    if (m_bScale)
+        ScaleRefFrame();
+    TransitionStage();
+    if (m_nChromaKey == 1)
+        BuildAlphaMask();
+    DrawRotated();
+}
+
+void CVideoOverlay::TransitionStage()
+{
+    if (!m_pFrame || !m_pRefFrame)
+        return;
+    const auto nCenterX = VideoOverlay::SaturateToInt32(m_dCenterX);
+    const auto nCenterY = VideoOverlay::SaturateToInt32(m_dCenterY);
+    m_oComposeEffect.DrawTransition(m_pFrame.Get(), m_pRefFrame.Get(), nCenterX, nCenterY, m_dAngle, &m_pFrame,
+                                    &m_pRefFrame);
+}
+
+void CVideoOverlay::ComposeOverlay()
+{
+    if (!m_pFrame || !m_pRefFrame)
+        return;
+    Strict(m_pCompositor->DrawOverlay(m_pFrame.Get(), 0, 0, m_pRefFrame.Get(), 0), IID_IFrameCompositor);
+}

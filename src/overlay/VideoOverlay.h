@@ -1,0 +1,125 @@
+// CVideoOverlay: the overlay effect object. SetXML configures it from a document,
+// SetTime evaluates every configured animation for a time, DrawFrame draws the
+// overlay frame into the destination frame. All calls come on the creating thread.
+//
+// The object owns every component it creates and every parsed path for its whole
+// life; frame references are held only during one DrawFrame.
+#pragma once
+
+#include "effects/ComposeEffect.h"
+#include "effects/RotatePath.h"
+#include "effects/ScalePath.h"
+#include "media/ComPtr.h"
+#include "motion/CubicBezierCurvePath.h"
+#include "motion/MovePath.h"
+#include "motion/Preset.h"
+
+#include <orbel/Media.h>
+#include <orbel/VideoOverlay.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace XmlUtils {
+class CXmlNode;
+}
+
+class CVideoOverlay final : public IVideoOverlay {
+public:
+    CVideoOverlay();
+    virtual ~CVideoOverlay();
+    CVideoOverlay(const CVideoOverlay&) = delete;
+    CVideoOverlay& operator=(const CVideoOverlay&) = delete;
+
+    // Overlay objects alive in the process, for the server's unload decision.
+    static LONG LiveObjects() noexcept;
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+
+    // IDispatch
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
+                                            DISPID* rgDispId) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,
+                                     DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo,
+                                     UINT* puArgErr) override;
+
+    // IVideoOverlay
+    HRESULT STDMETHODCALLTYPE SetXML(BSTR XML) override;
+    HRESULT STDMETHODCALLTYPE SetTime(double Time) override;
+    HRESULT STDMETHODCALLTYPE DrawFrame(IUnknown* pFrame, IUnknown* pRefFrame) override;
+
+private:
+    // Configuration driver.
+    void ResetConfiguration();
+    HRESULT Configure(BSTR XML);
+    void ReadRootValues(XmlUtils::CXmlNode& oRoot);
+
+    // Section readers, in the order SetXML runs them; each returns 0, or 1 when a
+    // component its feature needs cannot be created (the feature then stays off).
+    int32_t LoadRotate(XmlUtils::CXmlNode& oRoot);
+    int32_t LoadChromokeySetting(XmlUtils::CXmlNode& oRoot);
+    int32_t LoadScale(XmlUtils::CXmlNode& oRoot);
+    int32_t LoadMove(XmlUtils::CXmlNode& oRoot);
+    int32_t LoadMovePreset(XmlUtils::CXmlNode& oRoot);
+    int32_t LoadCubicBezierCurve(XmlUtils::CXmlNode& oRoot);
+    int32_t LoadVideoCompose(XmlUtils::CXmlNode& oRoot);
+    int32_t LoadAlphaTransparency(XmlUtils::CXmlNode& oRoot);
+
+    // Drawing pipeline.
+    HRESULT Draw(IUnknown* pFrame, IUnknown* pRefFrame);
+    void RunStages();
+    int32_t ScaleRefFrame();
+    void TransitionStage();
+    int32_t BuildAlphaMask();
+    int32_t DrawRotated();
+    void ComposeOverlay();
+
+    void FreeAlphaMask() noexcept;
+
+    ULONG m_nRefCount = 1;
+
+    bool m_bConfigured = false;
+    ComPtr<IVideoFrame> m_pFrame;
+    ComPtr<IVideoFrame> m_pRefFrame;
+    int32_t m_nFrameWidth = 0;
+    int32_t m_nFrameHeight = 0;
+    ComPtr<IFrameCompositor> m_pCompositor;
+    double m_dTime = 0.0;
+    int32_t m_nChromaKey = 0;
+    ComPtr<IImageEffects> m_pChromaEffect;
+    int32_t m_nChromaColor = 0;
+    int32_t m_nChromaThreshold = 0;
+    bool m_bMove = false;
+    int32_t m_nInterpolation = 0;
+    VideoOverlay::Preset m_oPreset;
+    double m_dCenterX = 0.0;
+    double m_dCenterY = 0.0;
+    VideoOverlay::MovePath m_oMovePath;
+    bool m_bScale = false;
+    double m_dScale = 1.0;
+    VideoOverlay::ScalePath m_oScalePath;
+    ComPtr<IFrameConverter> m_pConverter;
+    ComPtr<IVideoFormat> m_pFormat;
+    bool m_bRotatePath = false;
+    VideoOverlay::CRotatePath m_oRotatePath;
+    double m_dStartTime = 0.0;
+    double m_dEndTime = 0.0;
+    double m_dAngle = 0.0;
+    ULONG_PTR m_nGdiplusToken = 0;
+    CComposeEffect m_oComposeEffect;
+    std::unique_ptr<BYTE[]> m_pAlphaMask;
+    int32_t m_nAlphaMaskSize = 0;
+    bool m_bAlpha = false;
+    int32_t m_nAlpha = 255;
+    VideoOverlay::CubicBezierCurvePath m_oBezierPath;
+    bool m_bBezier = false;
+    bool m_bBGRA = false;
+
+    friend class CVideoOverlayProbe; // tests read the state through it
+};
