@@ -1,0 +1,3 @@
+#include "DomUnderTest.h"
+
+DomKind DomUnderTest() { return DomKind::Pugixml; }
