@@ -23,7 +23,7 @@ public:
     }
 
     // Lets go of the processors and the background held for the transitions.
-    void Release() noexcept {}
+    void ReleaseComponents() noexcept {}
 
     bool IsActive() const { return m_bActive; }
 

@@ -27,7 +27,7 @@ CVideoOverlay::~CVideoOverlay()
     m_pChromaEffect.Reset();
     m_pConverter.Reset();
     m_pFormat.Reset();
-    m_oComposeEffect.Release();
+    m_oComposeEffect.ReleaseComponents();
     FreeAlphaMask();
     --g_nLiveObjects;
 }

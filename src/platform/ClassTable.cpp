@@ -14,38 +14,33 @@ HRESULT CClassTable::Register(REFCLSID clsid, IUnknown* classObject, DWORD conte
         return E_INVALIDARG;
     *cookie = 0;
     std::lock_guard<std::mutex> guard(m_oLock);
-    m_oEntries.reserve(m_oEntries.size() + 1);
-    classObject->AddRef();
-    m_oEntries.push_back(Entry{m_nNextCookie, clsid, context, classObject});
+    m_oEntries.push_back(Entry{m_nNextCookie, clsid, context, ComPtr<IUnknown>::Retain(classObject)});
     *cookie = m_nNextCookie++;
     return S_OK;
 }
 
 HRESULT CClassTable::Revoke(DWORD cookie)
 {
-    IUnknown* classObject = nullptr;
+    ComPtr<IUnknown> classObject;
     {
         std::lock_guard<std::mutex> guard(m_oLock);
         auto it = std::find_if(m_oEntries.begin(), m_oEntries.end(),
                                [cookie](const Entry& entry) { return entry.nCookie == cookie; });
         if (it == m_oEntries.end())
             return CO_E_OBJNOTREG;
-        classObject = it->pClassObject;
+        classObject = std::move(it->pClassObject);
         m_oEntries.erase(it);
     }
     // Released outside the lock: the class object's destruction may call back into COM.
-    classObject->Release();
+    classObject.Reset();
     return S_OK;
 }
 
-IUnknown* CClassTable::Find(REFCLSID clsid, DWORD context)
+ComPtr<IUnknown> CClassTable::Find(REFCLSID clsid, DWORD context)
 {
     std::lock_guard<std::mutex> guard(m_oLock);
-    for (const Entry& entry : m_oEntries) {
-        if ((entry.nContext & context) != 0 && IsEqualCLSID(entry.oClsid, clsid)) {
-            entry.pClassObject->AddRef();
+    for (const Entry& entry : m_oEntries)
+        if ((entry.nContext & context) != 0 && IsEqualCLSID(entry.oClsid, clsid))
             return entry.pClassObject;
-        }
-    }
     return nullptr;
 }

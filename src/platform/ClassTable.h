@@ -1,7 +1,7 @@
 // The process's table of class objects registered with CoRegisterClassObject.
 #pragma once
 
-#include <orbel/platform/Com.h>
+#include "media/ComPtr.h"
 
 #include <mutex>
 #include <vector>
@@ -13,16 +13,16 @@ public:
     // Holds one reference to the class object until revoked; *cookie names the entry.
     HRESULT Register(REFCLSID clsid, IUnknown* classObject, DWORD context, DWORD* cookie);
     HRESULT Revoke(DWORD cookie);
-    // The first class object registered for clsid in one of the contexts, with a reference
-    // for the caller; null when there is none.
-    IUnknown* Find(REFCLSID clsid, DWORD context);
+    // The first class object registered for clsid in one of the contexts; null when
+    // there is none.
+    ComPtr<IUnknown> Find(REFCLSID clsid, DWORD context);
 
 private:
     struct Entry {
         DWORD nCookie;
         CLSID oClsid;
         DWORD nContext;
-        IUnknown* pClassObject;
+        ComPtr<IUnknown> pClassObject;
     };
 
     std::mutex m_oLock;

@@ -57,12 +57,10 @@ STDAPI CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID reserved, RE
     *ppv = nullptr;
     if (t_oApartment.nInitCount == 0)
         return CO_E_NOTINITIALIZED;
-    IUnknown* classObject = CClassTable::Instance().Find(rclsid, dwClsContext);
+    const ComPtr<IUnknown> classObject = CClassTable::Instance().Find(rclsid, dwClsContext);
     if (!classObject)
         return REGDB_E_CLASSNOTREG;
-    const HRESULT hr = classObject->QueryInterface(riid, ppv);
-    classObject->Release();
-    return hr;
+    return classObject->QueryInterface(riid, ppv);
 }
 
 STDAPI CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid, LPVOID* ppv)
@@ -70,12 +68,11 @@ STDAPI CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext
     if (!ppv)
         return E_POINTER;
     *ppv = nullptr;
-    IClassFactory* factory = nullptr;
-    HRESULT hr = CoGetClassObject(rclsid, dwClsContext, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+    ComPtr<IClassFactory> factory;
+    HRESULT hr = CoGetClassObject(rclsid, dwClsContext, nullptr, IID_IClassFactory, factory.PutVoid());
     if (FAILED(hr))
         return hr;
     hr = factory->CreateInstance(pUnkOuter, riid, ppv);
-    factory->Release();
     if (FAILED(hr))
         *ppv = nullptr;
     return hr;

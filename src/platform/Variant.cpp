@@ -1,6 +1,6 @@
 // VARIANT lifetime: a VARIANT owns its BSTR and one counted reference to its object,
 // unless it is VT_BYREF, which owns nothing.
-#include <orbel/platform/OleAuto.h>
+#include "media/ComPtr.h"
 
 namespace {
 
@@ -39,9 +39,10 @@ STDAPI VariantClear(VARIANTARG* pvarg)
         SysFreeString(pvarg->bstrVal);
         break;
     case VT_UNKNOWN:
+        ComPtr<IUnknown>::Attach(pvarg->punkVal).Reset();
+        break;
     case VT_DISPATCH:
-        if (pvarg->punkVal)
-            pvarg->punkVal->Release();
+        ComPtr<IDispatch>::Attach(pvarg->pdispVal).Reset();
         break;
     default:
         break;
@@ -67,8 +68,10 @@ STDAPI VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc)
         copy.bstrVal = SysAllocStringLen(pvargSrc->bstrVal, SysStringLen(pvargSrc->bstrVal));
         if (!copy.bstrVal)
             return E_OUTOFMEMORY;
-    } else if ((copy.vt == VT_UNKNOWN || copy.vt == VT_DISPATCH) && copy.punkVal) {
-        copy.punkVal->AddRef();
+    } else if (copy.vt == VT_UNKNOWN) {
+        copy.punkVal = ComPtr<IUnknown>::Retain(copy.punkVal).Detach();
+    } else if (copy.vt == VT_DISPATCH) {
+        copy.pdispVal = ComPtr<IDispatch>::Retain(copy.pdispVal).Detach();
     }
     *pvargDest = copy;
     return S_OK;
