@@ -70,7 +70,9 @@ int main(int argc, char** argv)
     }
     factory->Release();
 
-    BSTR document = SysAllocString(u"<overlay StartTime='0' EndTime='10' AlphaTransparency='255'/>");
+    // A 16 x 16 red square, centred on (32, 24) of a grey 64 x 48 picture.
+    BSTR document =
+        SysAllocString(u"<overlay StartTime='0' EndTime='10' centerx='32' centery='24' AlphaTransparency='255'/>");
     const HRESULT configured = overlay->SetXML(document);
     SysFreeString(document);
     std::printf("SetXML: %s\n", configured == S_OK ? "configured" : "not configured");
@@ -80,7 +82,7 @@ int main(int argc, char** argv)
     overlay->SetTime(0.0);
     std::printf("DrawFrame: 0x%08x\n", static_cast<unsigned>(overlay->DrawFrame(destination, picture)));
     PrintPixel(destination, 0, 0);
-    PrintPixel(destination, 20, 20);
+    PrintPixel(destination, 32, 24);
 
     picture->Release();
     destination->Release();

@@ -124,4 +124,14 @@ int32_t SaturateToInt32(double value) noexcept
     return static_cast<int32_t>(value);
 }
 
+float SaturateToFloat(double value) noexcept
+{
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (value > kMax)
+        return std::numeric_limits<float>::infinity();
+    if (value < -kMax)
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
 } // namespace VideoOverlay

@@ -29,4 +29,8 @@ int32_t Atoi(std::string_view text) noexcept;
 // integer in this system goes through here.
 int32_t SaturateToInt32(double value) noexcept;
 
+// The value in single precision, as GDI+ takes positions and angles: rounded to
+// nearest, ±infinity beyond the largest float, NaN kept.
+float SaturateToFloat(double value) noexcept;
+
 } // namespace VideoOverlay

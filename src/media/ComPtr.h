@@ -8,6 +8,7 @@
 
 #include <orbel/InterfaceId.h>
 
+#include <type_traits>
 #include <utility>
 
 template <class T>
@@ -17,6 +18,16 @@ public:
     ComPtr(std::nullptr_t) noexcept {}
     ComPtr(const ComPtr& other) noexcept : m_p(other.m_p) { AddRefHeld(); }
     ComPtr(ComPtr&& other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
+    // From a reference to a derived interface (IVideoFrame to IUnknown, say).
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    ComPtr(const ComPtr<U>& other) noexcept : m_p(other.Get())
+    {
+        AddRefHeld();
+    }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    ComPtr(ComPtr<U>&& other) noexcept : m_p(other.Detach())
+    {
+    }
     ~ComPtr() { Reset(); }
 
     ComPtr& operator=(const ComPtr& other) noexcept

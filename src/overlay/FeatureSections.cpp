@@ -14,18 +14,6 @@ bool HasSection(XmlUtils::CXmlNode& oRoot, const char* sName)
 
 } // namespace
 
-int32_t CVideoOverlay::LoadRotate(XmlUtils::CXmlNode& oRoot)
-{
-    HasSection(oRoot, "Rotate");
-    return 0;
-}
-
-int32_t CVideoOverlay::LoadChromokeySetting(XmlUtils::CXmlNode& oRoot)
-{
-    HasSection(oRoot, "ChromokeySetting");
-    return 0;
-}
-
 int32_t CVideoOverlay::LoadScale(XmlUtils::CXmlNode& oRoot)
 {
     HasSection(oRoot, "Scale");
@@ -57,28 +45,8 @@ int32_t CVideoOverlay::LoadVideoCompose(XmlUtils::CXmlNode& oRoot)
     return 0;
 }
 
-int32_t CVideoOverlay::LoadAlphaTransparency(XmlUtils::CXmlNode& oRoot)
-{
-    // An absent value reads as 0: the level is then on, at 0.
-    m_nAlpha = 255;
-    m_bAlpha = false;
-    m_nAlpha = VideoOverlay::Atoi(oRoot.ReadValue("AlphaTransparency", ""));
-    if (m_nAlpha != 255)
-        m_bAlpha = true;
-    return 0;
-}
-
 int32_t CVideoOverlay::ScaleRefFrame()
 {
     return 0;
 }
 
-int32_t CVideoOverlay::BuildAlphaMask()
-{
-    return 0;
-}
-
-int32_t CVideoOverlay::DrawRotated()
-{
-    return 0;
-}

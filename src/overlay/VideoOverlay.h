@@ -24,6 +24,8 @@
 namespace XmlUtils {
 class CXmlNode;
 }
+class CGpBitmap;
+class CGpGraphics;
 
 class CVideoOverlay final : public IVideoOverlay {
 public:
@@ -79,6 +81,17 @@ private:
     int32_t BuildAlphaMask();
     int32_t DrawRotated();
     void ComposeOverlay();
+
+    // Chroma key and alpha level on the overlay bitmap of the rotation stage.
+    void CopyMaskFrom(IVideoFrame* pResult);
+    void ApplyAlphaMask(const CGpBitmap& oBitmap);
+    void ApplyAlphaLevel(const CGpBitmap& oBitmap);
+    // Rotation stage: on a canvas of the destination's size (ordinary mode) or straight
+    // into the destination's pixels (bgra mode).
+    int32_t DrawRotatedOnCanvas();
+    int32_t DrawRotatedInPlace();
+    // Draws the overlay turned by m_dAngle with its centre on the overlay's centre.
+    bool PlaceOverlay(const CGpGraphics& oGraphics, const CGpBitmap& oOverlay) const;
 
     void FreeAlphaMask() noexcept;
 

@@ -24,7 +24,7 @@ protected:
 
 TEST_F(EndToEndTest, OverlayIsComposedIntoTheDestinationAtTheOrigin)
 {
-    ASSERT_EQ(m_pOverlay->SetXML(Document("<o AlphaTransparency='255'/>").Get()), S_OK);
+    ASSERT_EQ(m_pOverlay->SetXML(Document("<o centerx='1' centery='1' AlphaTransparency='255'/>").Get()), S_OK);
     const std::vector<BYTE> background = Fill(4, 3, 10, 20, 30, 255);
     ComPtr<IVideoFrame> destination = MakeFrame(4, 3, background);
     std::vector<BYTE> overlayPixels = Fill(2, 2, 200, 100, 50, 255);

@@ -117,7 +117,7 @@ struct CompositorRecord {
     std::vector<CompositorCall> oCalls;
 };
 
-class FakeCompositor : public CountedFake<IFrameCompositor> {
+class FakeCompositor final : public CountedFake<IFrameCompositor> {
 public:
     explicit FakeCompositor(CompositorRecord& record) : m_oRecord(record) { ++m_oRecord.nLive; }
     ~FakeCompositor() { --m_oRecord.nLive; }

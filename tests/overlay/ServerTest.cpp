@@ -70,7 +70,7 @@ TEST_F(ServerTest, HostDrivesTheLoadedObject)
     {
         ComPtr<IVideoOverlay> overlay;
         ASSERT_EQ(Factory()->CreateInstance(nullptr, IID_IVideoOverlay, overlay.PutVoid()), S_OK);
-        ASSERT_EQ(overlay->SetXML(Bstr(u"<o AlphaTransparency='255'/>").Get()), S_OK);
+        ASSERT_EQ(overlay->SetXML(Bstr(u"<o centerx='0.5' centery='0.5' AlphaTransparency='255'/>").Get()), S_OK);
         ComPtr<IVideoFrame> destination = MakeFrame(2, 1, Fill(2, 1, 0, 0, 0, 255));
         ComPtr<IVideoFrame> picture = MakeFrame(1, 1, Fill(1, 1, 9, 8, 7, 255));
         EXPECT_EQ(overlay->SetTime(1.0), S_OK);

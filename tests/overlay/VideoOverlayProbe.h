@@ -29,6 +29,12 @@ public:
     bool Alpha() const { return m_o.m_bAlpha; }
     int32_t AlphaLevel() const { return m_o.m_nAlpha; }
     bool BGRA() const { return m_o.m_bBGRA; }
+    int32_t ChromaKey() const { return m_o.m_nChromaKey; }
+    int32_t ChromaColor() const { return m_o.m_nChromaColor; }
+    int32_t ChromaThreshold() const { return m_o.m_nChromaThreshold; }
+    const BYTE* AlphaMask() const { return m_o.m_pAlphaMask.get(); }
+    int32_t AlphaMaskSize() const { return m_o.m_nAlphaMaskSize; }
+    bool RotatePath() const { return m_o.m_bRotatePath; }
     bool AnyFeatureOn() const
     {
         return m_o.m_bMove || m_o.m_bScale || m_o.m_bRotatePath || m_o.m_bBezier || m_o.m_nChromaKey != 0 ||

@@ -1,0 +1,99 @@
+// Rotation and placement: the "Rotate" reader and the stage that draws the overlay,
+// turned about its centre, over the destination's picture.
+#include "config/Numbers.h"
+#include "overlay/VideoOverlay.h"
+#include "raster/CreateFrameFromPixels.h"
+#include "raster/MediaTransform.h"
+#include "xml/XmlNode.h"
+
+#include <cmath>
+
+int32_t CVideoOverlay::LoadRotate(XmlUtils::CXmlNode& oRoot)
+{
+    m_dAngle = 0.0;
+    m_bRotatePath = false;
+    XmlUtils::CXmlNode oSection;
+    if (!oRoot.FindChild("Rotate", oSection))
+        return 0;
+    if (m_oRotatePath.Parse(oSection.ReadAttribute("Units", "")))
+        m_bRotatePath = true;
+    m_dAngle = VideoOverlay::Atof(oSection.ReadAttribute("Angle", ""));
+    return 0;
+}
+
+bool CVideoOverlay::PlaceOverlay(const CGpGraphics& oGraphics, const CGpBitmap& oOverlay) const
+{
+    const auto [w, h] = ImageSize(oOverlay);
+    // GDI+ takes single precision; a placement that is not finite there draws nothing.
+    const float fCenterX = VideoOverlay::SaturateToFloat(m_dCenterX);
+    const float fCenterY = VideoOverlay::SaturateToFloat(m_dCenterY);
+    const float fAngle = VideoOverlay::SaturateToFloat(m_dAngle);
+    if (!oGraphics || !std::isfinite(fCenterX) || !std::isfinite(fCenterY) || !std::isfinite(fAngle))
+        return false;
+    using namespace Gdiplus::DllExports;
+    GdipTranslateWorldTransform(oGraphics.Get(), fCenterX, fCenterY, Gdiplus::MatrixOrderPrepend);
+    GdipRotateWorldTransform(oGraphics.Get(), fAngle, Gdiplus::MatrixOrderPrepend);
+    GdipTranslateWorldTransform(oGraphics.Get(), static_cast<float>(-w * 0.5), static_cast<float>(-h * 0.5),
+                                Gdiplus::MatrixOrderPrepend);
+    return GdipDrawImage(oGraphics.Get(), oOverlay.Get(), 0.0f, 0.0f) == Gdiplus::Ok;
+}
+
+int32_t CVideoOverlay::DrawRotated()
+{
+    return m_bBGRA ? DrawRotatedInPlace() : DrawRotatedOnCanvas();
+}
+
+int32_t CVideoOverlay::DrawRotatedOnCanvas()
+{
+    MediaTransform oDestinationTransform;
+    CGpBitmap oDestination = oDestinationTransform.FrameToBitmap(m_pFrame.Get(), 0);
+    if (!oDestination)
+        return 0;
+    MediaTransform oOverlayTransform;
+    CGpBitmap oOverlay = oOverlayTransform.FrameToBitmap(m_pRefFrame.Get(), 0);
+    if (!oOverlay)
+        return 0;
+    ApplyAlphaMask(oOverlay);
+    ApplyAlphaLevel(oOverlay);
+    CGpBitmap oCanvas = CGpBitmap::Create(m_nFrameWidth, m_nFrameHeight, 0, nullptr);
+    if (!oCanvas)
+        return 0;
+    // From here the overlay frame is given up; it is rewritten from the canvas below.
+    m_pRefFrame.Reset();
+    {
+        const CGpGraphics oGraphics(oCanvas);
+        if (oGraphics) {
+            Gdiplus::DllExports::GdipGraphicsClear(oGraphics.Get(), 0x00000000);
+            Gdiplus::DllExports::GdipDrawImage(oGraphics.Get(), oDestination.Get(), 0.0f, 0.0f);
+            PlaceOverlay(oGraphics, oOverlay);
+        }
+        {
+            const CGpBitmapLock oLock(oCanvas, m_nFrameWidth, m_nFrameHeight, Gdiplus::ImageLockModeRead);
+            if (oLock.Pixels() && oLock.Stride() == int64_t{m_nFrameWidth} * 4)
+                CreateFrameFromPixels(oLock.Pixels(), m_nFrameWidth, m_nFrameHeight, &m_pRefFrame, 0);
+        }
+        if (oGraphics)
+            Gdiplus::DllExports::GdipFlush(oGraphics.Get(), Gdiplus::FlushIntentionFlush);
+    }
+    return 1;
+}
+
+int32_t CVideoOverlay::DrawRotatedInPlace()
+{
+    MediaTransform oTransform;
+    CGpBitmap oDestination = oTransform.FrameToBitmap(m_pFrame.Get(), 1);
+    if (!oDestination)
+        return 0;
+    CGpBitmap oOverlay = oTransform.FrameToBitmap(m_pRefFrame.Get(), 0);
+    if (!oOverlay)
+        return 0;
+    ApplyAlphaMask(oOverlay);
+    ApplyAlphaLevel(oOverlay);
+    const CGpGraphics oGraphics(oDestination);
+    if (oGraphics) {
+        Gdiplus::DllExports::GdipSetSmoothingMode(oGraphics.Get(), Gdiplus::SmoothingModeHighSpeed);
+        Gdiplus::DllExports::GdipSetInterpolationMode(oGraphics.Get(), Gdiplus::InterpolationModeNearestNeighbor);
+        PlaceOverlay(oGraphics, oOverlay);
+    }
+    return 1;
+}

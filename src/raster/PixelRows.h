@@ -1,0 +1,15 @@
+// Row kernels on four-byte pixels (B, G, R, A) that the overlay applies to bitmaps and
+// frames. Each works on nCount pixels from pPixels and touches only their alpha bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Alpha of pixel i = pMask[i].
+void SetAlphaRow(uint8_t* pPixels, const uint8_t* pMask, size_t nCount) noexcept;
+// Alpha of each pixel = min(alpha, nLevel).
+void CapAlphaRow(uint8_t* pPixels, uint8_t nLevel, size_t nCount) noexcept;
+// Alpha of each pixel = 255.
+void MakeOpaqueRow(uint8_t* pPixels, size_t nCount) noexcept;
+// pMask[i] = alpha of pixel i.
+void ExtractAlphaRow(const uint8_t* pPixels, uint8_t* pMask, size_t nCount) noexcept;
