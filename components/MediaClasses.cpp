@@ -2,14 +2,20 @@
 
 #include "MediaModule.h"
 #include "compose/CFrameCompositor.h"
+#include "convert/CFrameConverter.h"
+#include "convert/CVideoFormat.h"
+#include "effects/CImageEffects.h"
 #include "frame/CVideoFrame.h"
 
 namespace {
 
-// The converter, format and effects classes join this table as they come.
+// Every class of the library: what DllGetClassObject serves and registration registers.
 constexpr MediaClass kClasses[] = {
     {&CLSID_CVideoFrame, CreateComObject<CVideoFrame>},
     {&CLSID_CFrameCompositor, CreateComObject<CFrameCompositor>},
+    {&CLSID_CVideoFormat, CreateComObject<CVideoFormat>},
+    {&CLSID_CFrameConverter, CreateComObject<CFrameConverter>},
+    {&CLSID_CImageEffects, CreateComObject<CImageEffects>},
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "MediaModule.h"
 #include "MediaResults.h"
+#include "pixels/MaskRow.h"
 
 #include <media/Strict.h>
 
@@ -29,6 +30,29 @@ bool Overlap(const ByteRange& a, const ByteRange& b) noexcept { return a.m_nStar
 
 std::size_t PixelBytes(LONG pixels) noexcept { return 4 * static_cast<std::size_t>(pixels); }
 
+std::size_t Count(LONG n) noexcept { return static_cast<std::size_t>(n); }
+
+void Grow(std::vector<BYTE>& buffer, std::size_t size)
+{
+    if (buffer.size() < size)
+        buffer.resize(size);
+}
+
+// The pixels of rect widened to whole chroma samples of the layout.
+PixelRect ChromaAligned(PixelLayout layout, const PixelRect& rect, LONG width, LONG height) noexcept
+{
+    if (IsRgb(layout))
+        return rect;
+    PixelRect aligned = rect;
+    aligned.m_nLeft &= ~1;
+    aligned.m_nRight = std::min<LONG>(width, (rect.m_nRight + 1) & ~1);
+    if (HasChromaRowPairs(layout)) {
+        aligned.m_nTop &= ~1;
+        aligned.m_nBottom = std::min<LONG>(height, (rect.m_nBottom + 1) & ~1);
+    }
+    return aligned;
+}
+
 } // namespace
 
 CFrameCompositor::CFrameCompositor() noexcept : ComObject(nullptr, &MediaModule::Objects()), m_pBlendRow(SelectBlendRow())
@@ -47,14 +71,17 @@ HRESULT CFrameCompositor::DrawOverlay(IVideoFrame* pDestination, LONG x, LONG y,
         FrameView overlay;
         ThrowIfFailed(FrameView::Read(pDestination, destination));
         ThrowIfFailed(FrameView::Read(pOverlay, overlay));
-        // Other layouts are converted to BGRA here once the converter exists.
-        if (destination.Layout() != CSP_BGRA || overlay.Layout() != CSP_BGRA)
-            return MEDIA_E_UNSUPPORTED_LAYOUT;
         Placement placement;
         if (!Place(destination, x, y, overlay, placement))
             return S_OK;
-        KeepOverlayApart(destination, overlay, placement);
-        Blend(destination, overlay, placement);
+        if (overlay.Layout() == CSP_BGRA)
+            KeepOverlayApart(destination, overlay, placement);
+        else
+            DecodeOverlay(overlay, placement);
+        if (destination.Layout() == CSP_BGRA)
+            Blend(destination, overlay, placement);
+        else
+            BlendEncoded(destination, overlay, placement);
         return S_OK;
     });
 }
@@ -82,21 +109,38 @@ bool CFrameCompositor::Place(const FrameView& destination, LONG x, LONG y, const
 void CFrameCompositor::KeepOverlayApart(const FrameView& destination, const FrameView& overlay,
                                         const Placement& placement)
 {
-    m_bFromScratch = Overlap(PlaneRange(destination), PlaneRange(overlay));
+    // Only a BGRA destination can share the overlay's bytes without being the overlay; a
+    // destination of another layout is decoded before anything is written.
+    m_bFromScratch = destination.Layout() == CSP_BGRA && Overlap(PlaneRange(destination), PlaneRange(overlay));
     if (!m_bFromScratch)
         return;
     const std::size_t rowBytes = PixelBytes(placement.m_nWidth);
     m_oScratch.resize(rowBytes * static_cast<std::size_t>(placement.m_nHeight));
+    m_nScratchStride = rowBytes;
+    m_nScratchOffset = 0;
     for (LONG row = 0; row < placement.m_nHeight; ++row) {
         const BYTE* source = overlay.Row(0, placement.m_nOverlayY + row) + PixelBytes(placement.m_nOverlayX);
         std::memcpy(m_oScratch.data() + rowBytes * static_cast<std::size_t>(row), source, rowBytes);
     }
 }
 
+void CFrameCompositor::DecodeOverlay(const FrameView& overlay, const Placement& placement)
+{
+    const PixelRect rect{placement.m_nOverlayX, placement.m_nOverlayY, placement.m_nOverlayX + placement.m_nWidth,
+                         placement.m_nOverlayY + placement.m_nHeight};
+    const LONG left = CPictureCodec::DecodedLeft(rect);
+    m_nScratchStride = PixelBytes(rect.m_nRight - left);
+    m_nScratchOffset = PixelBytes(rect.m_nLeft - left);
+    Grow(m_oScratch, m_nScratchStride * Count(placement.m_nHeight));
+    const PlaneRef target{m_oScratch.data(), static_cast<std::ptrdiff_t>(m_nScratchStride)};
+    m_oCodec.Decode(PictureOf(overlay), YuvMatrixFor(overlay.Height()), rect, target);
+    m_bFromScratch = true;
+}
+
 const BYTE* CFrameCompositor::OverlayRow(const FrameView& overlay, const Placement& placement, LONG row) const noexcept
 {
     if (m_bFromScratch)
-        return m_oScratch.data() + PixelBytes(placement.m_nWidth) * static_cast<std::size_t>(row);
+        return m_oScratch.data() + m_nScratchStride * static_cast<std::size_t>(row) + m_nScratchOffset;
     return overlay.Row(0, placement.m_nOverlayY + row) + PixelBytes(placement.m_nOverlayX);
 }
 
@@ -108,4 +152,36 @@ void CFrameCompositor::Blend(const FrameView& destination, const FrameView& over
         BYTE* target = destination.Row(0, placement.m_nDestinationY + row) + PixelBytes(placement.m_nDestinationX);
         m_pBlendRow({target, rowBytes}, {OverlayRow(overlay, placement, row), rowBytes});
     }
+}
+
+void CFrameCompositor::BlendEncoded(const FrameView& destination, const FrameView& overlay, const Placement& placement)
+{
+    const Picture picture = PictureOf(destination);
+    const PixelRect covered{placement.m_nDestinationX, placement.m_nDestinationY,
+                            placement.m_nDestinationX + placement.m_nWidth,
+                            placement.m_nDestinationY + placement.m_nHeight};
+    const PixelRect chroma = ChromaAligned(picture.m_eLayout, covered, picture.m_nWidth, picture.m_nHeight);
+    // Chroma footprints reach one pixel left of their pair: decode from a whole pair
+    // earlier (Decode starts at even columns).
+    PixelRect context = chroma;
+    if (!IsRgb(picture.m_eLayout))
+        context.m_nLeft = std::max<LONG>(0, chroma.m_nLeft - 2);
+    context.m_nLeft = CPictureCodec::DecodedLeft(context);
+    const std::size_t stride = PixelBytes(context.Width());
+    Grow(m_oRegion, stride * Count(context.Height()));
+    Grow(m_oMask, Count(context.Width()) * Count(context.Height()));
+    const PlaneRef region{m_oRegion.data(), static_cast<std::ptrdiff_t>(stride)};
+    const PlaneRef mask{m_oMask.data(), static_cast<std::ptrdiff_t>(context.Width())};
+    const YuvMatrix& matrix = YuvMatrixFor(picture.m_nHeight);
+    m_oCodec.Decode(picture, matrix, context, region);
+    std::memset(m_oMask.data(), 0, Count(context.Width()) * Count(context.Height()));
+    const std::size_t rowBytes = PixelBytes(placement.m_nWidth);
+    const LONG column = covered.m_nLeft - context.m_nLeft;
+    for (LONG row = 0; row < placement.m_nHeight; ++row) {
+        const BYTE* source = OverlayRow(overlay, placement, row);
+        const LONG y = covered.m_nTop + row - context.m_nTop;
+        m_pBlendRow({region.Row(y) + PixelBytes(column), rowBytes}, {source, rowBytes});
+        AlphaMaskRow(source, mask.Row(y) + column, Count(placement.m_nWidth));
+    }
+    m_oCodec.Encode(region, context, picture, matrix, covered, chroma, &mask);
 }

@@ -3,15 +3,29 @@
 // DrawOverlay, flags 0: the overlay's top-left corner goes to (x, y) in destination pixels,
 // y counted from the top of the picture whatever either frame's row order; the overlay is
 // clipped to the destination (any x and y, a position entirely outside draws nothing) and
-// blended source-over by its alpha with the blend of pixels/BlendRow.h. Destination
-// pixels outside the overlay are not touched. The result is as if the overlay were read
-// whole before the destination is written, even when both share bytes.
+// blended source-over by its alpha with the blend of pixels/BlendRow.h. The result is as if
+// the overlay were read whole before the destination is written, even when both share
+// bytes. Both frames may have any code of Media.h, in either row order:
+// - An overlay that is not BGRA is decoded to BGRA first (alpha 255: it covers what it
+//   is drawn over), only the part that is drawn.
+// - A BGRA destination is blended exactly; destination pixels outside the overlay are not
+//   touched, and those under fully transparent overlay pixels keep their bytes.
+// - A BGR destination is blended as BGRA with alpha 255, as exactly, pixel for pixel.
+// - A YUV destination: the covered rows are decoded to BGRA, blended and encoded back.
+//   Luma is rewritten only where the overlay is not fully transparent. A chroma sample is
+//   shared by a pair of pixels (4:2:2) or a 2 x 2 block (4:2:0); it is recomputed when any
+//   pixel of its pair or block is under a visible overlay pixel, from the blended picture
+//   over its whole footprint (CPictureCodec), so at the overlay's edge a sample mixes the
+//   overlay's colour with the colour decoded from the picture around it. Every other
+//   sample keeps its bytes; so does every byte of a fully transparent overlay's area.
+// Null frames give E_POINTER, other flags E_INVALIDARG, inconsistent frames
+// MEDIA_E_BAD_FRAME; the destination is then left as it was.
 //
-// Both frames are BGRA (CSP_BGRA, either row order) for now: any other layout fails with
-// MEDIA_E_UNSUPPORTED_LAYOUT and leaves the destination as it was. Null frames give
-// E_POINTER, other flags E_INVALIDARG, inconsistent frames MEDIA_E_BAD_FRAME.
+// Buffers for decoded overlays and destination rows are kept between calls: once sizes are
+// stable, drawing allocates nothing.
 #pragma once
 
+#include "convert/CPictureCodec.h"
 #include "frame/FrameView.h"
 #include "pixels/BlendRow.h"
 
@@ -41,11 +55,23 @@ private:
     // Copies the placed overlay rows into m_oScratch when they share bytes with the
     // destination, so that blending never reads what it has written. Throws bad_alloc.
     void KeepOverlayApart(const FrameView& destination, const FrameView& overlay, const Placement& placement);
+    // Decodes the placed part of an overlay that is not BGRA into m_oScratch.
+    void DecodeOverlay(const FrameView& overlay, const Placement& placement);
     const BYTE* OverlayRow(const FrameView& overlay, const Placement& placement, LONG row) const noexcept;
     void Blend(const FrameView& destination, const FrameView& overlay, const Placement& placement) const noexcept;
+    // The path of destinations that are not BGRA: decode, blend, encode.
+    void BlendEncoded(const FrameView& destination, const FrameView& overlay, const Placement& placement);
 
     BlendRowFunction m_pBlendRow;
-    // Kept between calls so that drawing allocates once, not per frame.
+    CPictureCodec m_oCodec;
+    // Overlay pixels when they are not read from the overlay frame itself: rows of
+    // m_nScratchStride bytes, the placement's first pixel m_nScratchOffset bytes in.
     std::vector<BYTE> m_oScratch;
+    std::size_t m_nScratchStride = 0;
+    std::size_t m_nScratchOffset = 0;
     bool m_bFromScratch = false;
+    // Destination pixels being blended when the destination is not BGRA, and the mask of
+    // those that may change.
+    std::vector<BYTE> m_oRegion;
+    std::vector<BYTE> m_oMask;
 };

@@ -231,7 +231,7 @@ ComPtr<IVideoFrame> NewFilledFrame(LONG code, LONG allocatedWidth, LONG width)
     return frame;
 }
 
-TEST_F(Compositor, RefusesWhatItCannotDrawAndLeavesTheDestination)
+TEST_F(Compositor, RefusesOtherFlagsAndLeavesTheDestination)
 {
     struct Case {
         const char* m_sWhat;
@@ -243,12 +243,8 @@ TEST_F(Compositor, RefusesWhatItCannotDrawAndLeavesTheDestination)
     const Case cases[] = {
         {"flags 1", CSP_BGRA, 4, CSP_BGRA, 4, 1, E_INVALIDARG},
         {"flags of the top bit", CSP_BGRA, 4, CSP_BGRA, 4, kMin, E_INVALIDARG},
-        {"planar destination", CSP_I420, 4, CSP_BGRA, 4, 0, MEDIA_E_UNSUPPORTED_LAYOUT},
-        {"three-byte destination", CSP_BGR | CSP_VFLIP, 4, CSP_BGRA, 4, 0, MEDIA_E_UNSUPPORTED_LAYOUT},
-        {"packed YUV destination", CSP_UYVY, 4, CSP_BGRA | CSP_VFLIP, 4, 0, MEDIA_E_UNSUPPORTED_LAYOUT},
-        {"packed YUV overlay", CSP_BGRA, 4, CSP_YUY2, 4, 0, MEDIA_E_UNSUPPORTED_LAYOUT},
-        {"planar overlay", CSP_BGRA, 4, CSP_YV12 | CSP_VFLIP, 4, 0, MEDIA_E_UNSUPPORTED_LAYOUT},
-        {"three-byte overlay", CSP_BGRA | CSP_VFLIP, 4, CSP_BGR, 4, 0, MEDIA_E_UNSUPPORTED_LAYOUT},
+        {"flags 1, planar destination", CSP_I420, 4, CSP_BGRA, 4, 1, E_INVALIDARG},
+        {"flags 2, packed YUV overlay", CSP_BGR | CSP_VFLIP, 4, CSP_YUY2, 4, 2, E_INVALIDARG},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.m_sWhat);

@@ -21,7 +21,7 @@ HRESULT ExportedGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
 }
 HRESULT ExportedCanUnloadNow() { return MediaExports::Get().m_pCanUnloadNow(); }
 
-const CLSID* const kClasses[] = {&CLSID_CVideoFrame, &CLSID_CFrameCompositor};
+const CLSID* const kClasses[] = {&CLSID_CVideoFrame, &CLSID_CFrameCompositor, &CLSID_CImageEffects};
 
 TEST_F(MediaLibrary, GivesAClassFactoryForEachClass)
 {
@@ -29,7 +29,9 @@ TEST_F(MediaLibrary, GivesAClassFactoryForEachClass)
         const CLSID* m_pClsid;
         const IID* m_pIid;
     };
-    const Case cases[] = {{&CLSID_CVideoFrame, &IID_IVideoFrame}, {&CLSID_CFrameCompositor, &IID_IFrameCompositor}};
+    const Case cases[] = {{&CLSID_CVideoFrame, &IID_IVideoFrame},
+                          {&CLSID_CFrameCompositor, &IID_IFrameCompositor},
+                          {&CLSID_CImageEffects, &IID_IImageEffects}};
     for (const Case& c : cases) {
         using GetClassObject = HRESULT (*)(REFCLSID, REFIID, void**);
         const GetClassObject entryPoints[] = {
@@ -52,7 +54,7 @@ TEST_F(MediaLibrary, GivesAClassFactoryForEachClass)
 TEST_F(MediaLibrary, RefusesUnknownClassesAndInterfaces)
 {
     void* out = &out;
-    EXPECT_HR(CLASS_E_CLASSNOTAVAILABLE, ExportedGetClassObject(CLSID_CImageEffects, IID_IClassFactory, &out));
+    EXPECT_HR(CLASS_E_CLASSNOTAVAILABLE, ExportedGetClassObject(IID_IImageEffects, IID_IClassFactory, &out));
     EXPECT_EQ(nullptr, out);
     out = &out;
     EXPECT_HR(CLASS_E_CLASSNOTAVAILABLE, OrbelMediaGetClassObject(IID_IVideoFrame, IID_IClassFactory, &out));

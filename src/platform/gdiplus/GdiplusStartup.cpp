@@ -1,5 +1,7 @@
 #include <orbel/platform/gdiplus/Gdiplus.h>
 
+#include "GdiplusStarted.h"
+
 #include <mutex>
 #include <set>
 
@@ -46,3 +48,10 @@ extern "C" void WINAPI GdiplusShutdown(ULONG_PTR token)
 }
 
 } // namespace Gdiplus
+
+bool OrbelGdiplus::IsGdiplusStarted() noexcept
+{
+    Gdiplus::StartupTable& table = Gdiplus::Startups();
+    std::lock_guard<std::mutex> guard(table.oLock);
+    return !table.oTokens.empty();
+}

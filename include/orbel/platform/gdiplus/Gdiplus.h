@@ -1,35 +1,11 @@
 // The GDI+ subset of the Linux platform layer, with the names and values of the flat
-// API. Bitmaps hold non-premultiplied ARGB, as GDI+ keeps them.
+// API: start-up and shut-down here, the value types and the flat calls beside it.
+// Bitmaps hold non-premultiplied ARGB, as GDI+ keeps them.
 #pragma once
 
-#include <orbel/platform/Types.h>
+#include <orbel/platform/gdiplus/GdiplusTypes.h>
 
 namespace Gdiplus {
-
-enum Status {
-    Ok = 0,
-    GenericError = 1,
-    InvalidParameter = 2,
-    OutOfMemory = 3,
-    ObjectBusy = 4,
-    InsufficientBuffer = 5,
-    NotImplemented = 6,
-    Win32Error = 7,
-    WrongState = 8,
-    Aborted = 9,
-    FileNotFound = 10,
-    ValueOverflow = 11,
-    AccessDenied = 12,
-    UnknownImageFormat = 13,
-    FontFamilyNotFound = 14,
-    FontStyleNotFound = 15,
-    NotTrueTypeFont = 16,
-    UnsupportedGdiplusVersion = 17,
-    GdiplusNotInitialized = 18,
-    PropertyNotFound = 19,
-    PropertyNotSupported = 20,
-};
-using GpStatus = Status;
 
 enum DebugEventLevel { DebugEventLevelFatal, DebugEventLevelWarning };
 using DebugEventProc = void (*)(DebugEventLevel level, CHAR* message);
@@ -56,7 +32,6 @@ ORBEL_PLATFORM_API Status WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusS
 ORBEL_PLATFORM_API void WINAPI GdiplusShutdown(ULONG_PTR token);
 }
 
-namespace DllExports {
-} // namespace DllExports
-
 } // namespace Gdiplus
+
+#include <orbel/platform/gdiplus/GdiplusFlat.h>

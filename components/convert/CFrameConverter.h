@@ -1,0 +1,59 @@
+// CFrameConverter: frames of any code and size into frames of the format last given to
+// SetFormat, through CPictureConverter.
+//
+// SetFormat copies the description's width, height, code and aspect pair, read through its
+// getters, and keeps no reference to it; a failing getter makes SetFormat fail and keeps
+// the previous target. Until the first SetFormat the target is the description defaults,
+// 0 x 0, which Convert refuses.
+//
+// Convert(source, &result) hands back a frame of the target's size, code and aspect pair
+// showing the source picture, resized as needed:
+// - Row order: a target code with CSP_VFLIP asks for the bottom row first; a code without
+//   it says nothing about row order, and the result keeps the source's (a bottom-up
+//   source gives the target code with CSP_VFLIP).
+// - When the source already is such a frame (same layout, row order, size and aspect
+//   pair) the source itself is handed back: if *ppResult holds the source already (the
+//   same object), it is left as it is; otherwise a new reference to the source is stored.
+// - Otherwise a new frame is made: frame flags 0, planes without padding.
+// - On success a reference found in *ppResult that is not handed back is released. A
+//   frame found there is never written to.
+// Intermediate pictures, filters and row buffers are kept between calls: once sizes are
+// stable, a conversion allocates only the frame it hands back.
+// Failures leave *ppResult exactly as they found it: E_POINTER for a null source or
+// result address, E_NOINTERFACE for a source without IVideoFrame, MEDIA_E_BAD_FRAME for a
+// source that contradicts its buffer, E_INVALIDARG for a width or height (target or
+// source) of 0 or below or above 2^20, MEDIA_E_UNSUPPORTED_LAYOUT for a target code this
+// library does not know, E_OUTOFMEMORY for a frame too large to allocate.
+#pragma once
+
+#include "CPictureConverter.h"
+
+#include <media/ComObject.h>
+#include <media/ComPtr.h>
+
+class CFrameConverter final : public ComObject<IFrameConverter> {
+public:
+    CFrameConverter() noexcept;
+
+    HRESULT STDMETHODCALLTYPE SetFormat(IVideoFormat* pFormat) noexcept override;
+    HRESULT STDMETHODCALLTYPE Convert(IUnknown* pSource, IUnknown** ppResult) noexcept override;
+
+    // The largest width and height converted.
+    static constexpr LONG kMaxSide = 1 << 20;
+
+private:
+    struct Target {
+        LONG m_nWidth = 0;
+        LONG m_nHeight = 0;
+        LONG m_nColorSpace = CSP_BGRA;
+        LONG m_nAspectX = 0;
+        LONG m_nAspectY = 0;
+    };
+
+    // S_OK when the target can be made; the code of the result for this source.
+    HRESULT CheckTarget(const FrameView& source, LONG& code) const noexcept;
+    ComPtr<IUnknown> MakeFrame(const FrameView& source, LONG code);
+
+    Target m_oTarget;
+    CPictureConverter m_oPictures;
+};

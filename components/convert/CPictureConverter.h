@@ -1,0 +1,34 @@
+// CPictureConverter: a picture of any layout and size into a picture of any layout and
+// size, as the frame converter needs it.
+//
+// Within one family (RGB, or YUV of one matrix) pixels are only moved or resized: a
+// conversion between layouts of the same family and chroma shape at the same size is
+// exact. Between families (or between YUV pictures on either side of 720 lines, whose
+// matrices differ) colours are converted through BGRA, at whichever of the two sizes has
+// fewer pixels: a reduction resizes first and converts the smaller picture, an enlargement
+// converts first. Resizing happens in the working layouts (BGRA, planar 4:2:0, planar
+// 4:2:2); packed pictures are unpacked into and out of them.
+//
+// Keeps its intermediate pictures, filters and row buffers between calls; once sizes are
+// stable a conversion allocates nothing. Throws bad_alloc.
+#pragma once
+
+#include "CPictureBuffer.h"
+#include "CPictureCodec.h"
+#include "CPictureResizer.h"
+
+class CPictureConverter {
+public:
+    // Both pictures have at least one pixel and at most 2^20 a side, and do not overlap.
+    void Convert(const Picture& source, const Picture& target);
+
+private:
+    // source itself when it is in a working layout, else a copy in m_oSourceWork.
+    Picture Working(const Picture& source);
+    // Resizes a working picture into target, through m_oTargetWork when target is packed.
+    void ResizeInto(const Picture& working, const Picture& target);
+
+    CPictureCodec m_oCodec;
+    CPictureResizer m_oResizer;
+    CPictureBuffer m_oSourceWork, m_oMiddle, m_oTargetWork;
+};

@@ -1,0 +1,125 @@
+#include "CPictureResizer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool SameGrid(const SampleGrid& a, const SampleGrid& b) noexcept
+{
+    return a.m_nCount == b.m_nCount && a.m_nStep == b.m_nStep && a.m_nOffset == b.m_nOffset;
+}
+
+SampleGrid ChromaRows(const Picture& picture) noexcept
+{
+    return HasChromaRowPairs(picture.m_eLayout) ? CentredPairGrid(picture.m_nHeight) : PixelGrid(picture.m_nHeight);
+}
+
+bool IsCopy(const CResizeFilter& x, const CResizeFilter& y) noexcept { return x.IsIdentity() && y.IsIdentity(); }
+
+void CopyPlane(const PlaneRef& source, const PlaneRef& target, std::size_t rowBytes, std::size_t rows) noexcept
+{
+    for (std::size_t y = 0; y < rows; ++y)
+        std::memcpy(target.Row(static_cast<LONG>(y)), source.Row(static_cast<LONG>(y)), rowBytes);
+}
+
+template <class T>
+void Grow(std::vector<T>& buffer, std::size_t size)
+{
+    if (buffer.size() < size)
+        buffer.resize(size);
+}
+
+} // namespace
+
+bool CPictureResizer::AxisKey::operator==(const AxisKey& other) const noexcept
+{
+    return SameGrid(m_oSource, other.m_oSource) && m_nSourceLength == other.m_nSourceLength &&
+           SameGrid(m_oTarget, other.m_oTarget) && m_nTargetLength == other.m_nTargetLength;
+}
+
+void CPictureResizer::PlaneFilters::Prepare(const AxisKey& x, const AxisKey& y, std::size_t tapAlign)
+{
+    if (m_bBuilt && m_oKeyX == x && m_oKeyY == y && m_nTapAlign == tapAlign)
+        return;
+    m_bBuilt = false;
+    m_oX.Build(x.m_oSource, x.m_nSourceLength, x.m_oTarget, x.m_nTargetLength, tapAlign);
+    m_oY.Build(y.m_oSource, y.m_nSourceLength, y.m_oTarget, y.m_nTargetLength, tapAlign);
+    m_oKeyX = x;
+    m_oKeyY = y;
+    m_nTapAlign = tapAlign;
+    m_bBuilt = true;
+}
+
+CPictureResizer::CPictureResizer() noexcept : m_pKernel(&SelectResizeRow()) {}
+
+void CPictureResizer::Resize(const Picture& source, const Picture& target)
+{
+    const LONG ws = source.m_nWidth, hs = source.m_nHeight, wt = target.m_nWidth, ht = target.m_nHeight;
+    const AxisKey lumaX{PixelGrid(ws), ws, PixelGrid(wt), wt};
+    const AxisKey lumaY{PixelGrid(hs), hs, PixelGrid(ht), ht};
+    if (source.m_eLayout == PixelLayout::Bgra) {
+        m_oMain.Prepare(lumaX, lumaY, kBgraTapAlign);
+        Reserve(m_oMain, 4);
+        ResizeBgra(source.m_oPlanes[0], target.m_oPlanes[0], m_oMain);
+        return;
+    }
+    m_oMain.Prepare(lumaX, lumaY, kPlaneTapAlign);
+    m_oChroma.Prepare({CositedPairGrid(ws), ws, CositedPairGrid(wt), wt}, {ChromaRows(source), hs, ChromaRows(target), ht},
+                      kPlaneTapAlign);
+    Reserve(m_oMain, 1);
+    Reserve(m_oChroma, 1);
+    for (int plane = 0; plane < 3; ++plane)
+        ResizePlane(source.m_oPlanes[plane], target.m_oPlanes[plane], plane == 0 ? m_oMain : m_oChroma);
+}
+
+void CPictureResizer::Reserve(const PlaneFilters& filters, std::size_t channels)
+{
+    Grow(m_oRows, filters.m_oY.TapCount());
+    // The row kernels read up to a stride past the last sample.
+    const std::size_t values = channels * (filters.m_oX.SourceCount() + filters.m_oX.Stride());
+    if (channels == 4)
+        Grow(m_oColumnsBgra, values);
+    else
+        Grow(m_oColumns, values);
+}
+
+const BYTE* const* CPictureResizer::RowsOf(const PlaneRef& source, const CResizeFilter& vertical, std::size_t k) noexcept
+{
+    const std::int32_t first = vertical.Taps().m_pStarts[k];
+    for (std::size_t t = 0; t < vertical.TapCount(); ++t)
+        m_oRows[t] = source.Row(static_cast<LONG>(first + static_cast<std::int32_t>(t)));
+    return m_oRows.data();
+}
+
+void CPictureResizer::ResizePlane(const PlaneRef& source, const PlaneRef& target, const PlaneFilters& filters)
+{
+    const CResizeFilter& x = filters.m_oX;
+    const CResizeFilter& y = filters.m_oY;
+    if (IsCopy(x, y)) {
+        CopyPlane(source, target, x.SourceCount(), y.SourceCount());
+        return;
+    }
+    const ResizeTaps vertical = y.Taps(), horizontal = x.Taps();
+    for (std::size_t k = 0; k < vertical.m_nCount; ++k) {
+        m_pKernel->m_pColumns(RowsOf(source, y, k), vertical.m_pWeights + k * vertical.m_nStride, y.TapCount(),
+                              m_oColumns.data(), x.SourceCount());
+        m_pKernel->m_pRow(m_oColumns.data(), horizontal, target.Row(static_cast<LONG>(k)));
+    }
+}
+
+void CPictureResizer::ResizeBgra(const PlaneRef& source, const PlaneRef& target, const PlaneFilters& filters)
+{
+    const CResizeFilter& x = filters.m_oX;
+    const CResizeFilter& y = filters.m_oY;
+    if (IsCopy(x, y)) {
+        CopyPlane(source, target, 4 * x.SourceCount(), y.SourceCount());
+        return;
+    }
+    const ResizeTaps vertical = y.Taps(), horizontal = x.Taps();
+    for (std::size_t k = 0; k < vertical.m_nCount; ++k) {
+        m_pKernel->m_pColumnsBgra(RowsOf(source, y, k), vertical.m_pWeights + k * vertical.m_nStride, y.TapCount(),
+                                  m_oColumnsBgra.data(), x.SourceCount());
+        m_pKernel->m_pRowBgra(m_oColumnsBgra.data(), horizontal, target.Row(static_cast<LONG>(k)));
+    }
+}

@@ -1,0 +1,83 @@
+#include "CVideoFormat.h"
+
+#include "MediaModule.h"
+
+#include <media/Strict.h>
+
+namespace {
+
+HRESULT Out(LONG* p, LONG value) noexcept
+{
+    if (!p)
+        return E_POINTER;
+    *p = value;
+    return S_OK;
+}
+
+HRESULT In(LONG& field, LONG value) noexcept
+{
+    field = value;
+    return S_OK;
+}
+
+} // namespace
+
+CVideoFormat::CVideoFormat() noexcept : ComObject(nullptr, &MediaModule::Objects()) {}
+
+HRESULT CVideoFormat::SetDefaults() noexcept
+{
+    return ComBoundary([&] {
+        m_oProperties = Properties();
+        return S_OK;
+    });
+}
+
+HRESULT CVideoFormat::SetWidth(LONG width) noexcept
+{
+    return ComBoundary([&] { return In(m_oProperties.m_nWidth, width); });
+}
+
+HRESULT CVideoFormat::SetHeight(LONG height) noexcept
+{
+    return ComBoundary([&] { return In(m_oProperties.m_nHeight, height); });
+}
+
+HRESULT CVideoFormat::SetColorSpace(LONG code) noexcept
+{
+    return ComBoundary([&] { return In(m_oProperties.m_nColorSpace, code); });
+}
+
+HRESULT CVideoFormat::SetAspectRatioX(LONG value) noexcept
+{
+    return ComBoundary([&] { return In(m_oProperties.m_nAspectX, value); });
+}
+
+HRESULT CVideoFormat::SetAspectRatioY(LONG value) noexcept
+{
+    return ComBoundary([&] { return In(m_oProperties.m_nAspectY, value); });
+}
+
+HRESULT CVideoFormat::GetWidth(LONG* pWidth) noexcept
+{
+    return ComBoundary([&] { return Out(pWidth, m_oProperties.m_nWidth); });
+}
+
+HRESULT CVideoFormat::GetHeight(LONG* pHeight) noexcept
+{
+    return ComBoundary([&] { return Out(pHeight, m_oProperties.m_nHeight); });
+}
+
+HRESULT CVideoFormat::GetColorSpace(LONG* pCode) noexcept
+{
+    return ComBoundary([&] { return Out(pCode, m_oProperties.m_nColorSpace); });
+}
+
+HRESULT CVideoFormat::GetAspectRatioX(LONG* pValue) noexcept
+{
+    return ComBoundary([&] { return Out(pValue, m_oProperties.m_nAspectX); });
+}
+
+HRESULT CVideoFormat::GetAspectRatioY(LONG* pValue) noexcept
+{
+    return ComBoundary([&] { return Out(pValue, m_oProperties.m_nAspectY); });
+}

@@ -1,0 +1,38 @@
+// CVideoFormat: the description of frames to produce that a frame converter is given.
+//
+// It holds width, height, colour-space code and aspect pair as they are set, any values:
+// the converter, not the description, judges them. Defaults (at creation and after
+// SetDefaults): 0 x 0, CSP_BGRA, aspect 0 : 0. Getters give E_POINTER for a null pointer.
+#pragma once
+
+#include <orbel/Media.h>
+
+#include <media/ComObject.h>
+
+class CVideoFormat final : public ComObject<ComInterface<IVideoFormat, IMediaFormat>> {
+public:
+    CVideoFormat() noexcept;
+
+    HRESULT STDMETHODCALLTYPE SetDefaults() noexcept override;
+    HRESULT STDMETHODCALLTYPE SetWidth(LONG width) noexcept override;
+    HRESULT STDMETHODCALLTYPE SetHeight(LONG height) noexcept override;
+    HRESULT STDMETHODCALLTYPE SetColorSpace(LONG code) noexcept override;
+    HRESULT STDMETHODCALLTYPE SetAspectRatioX(LONG value) noexcept override;
+    HRESULT STDMETHODCALLTYPE SetAspectRatioY(LONG value) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetWidth(LONG* pWidth) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetHeight(LONG* pHeight) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetColorSpace(LONG* pCode) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetAspectRatioX(LONG* pValue) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetAspectRatioY(LONG* pValue) noexcept override;
+
+private:
+    struct Properties {
+        LONG m_nWidth = 0;
+        LONG m_nHeight = 0;
+        LONG m_nColorSpace = CSP_BGRA;
+        LONG m_nAspectX = 0;
+        LONG m_nAspectY = 0;
+    };
+
+    Properties m_oProperties;
+};

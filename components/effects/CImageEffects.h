@@ -1,0 +1,87 @@
+// CImageEffects: the XML-driven effects processor, with the chroma key and the
+// transitions of EffectDescription.h.
+//
+// LoadEffect reads one description (EffectDescription.h). Accepted: *pAccepted is
+// VARIANT_TRUE and the result S_OK. Anything else: VARIANT_FALSE, S_FALSE, and no effect
+// is loaded (not even one loaded before). Either way the previous output is let go.
+//
+// SetSource keeps its own reference to input 0, 1 or 2: the variant must hold VT_UNKNOWN
+// with an object that answers IVideoFrame, or a null VT_UNKNOWN, which lets the input go.
+// Any other input number, variant type or object gives E_INVALIDARG and changes nothing.
+// Inputs are kept until replaced or the processor goes; what they hold is read by Process.
+//
+// SetEffectTime keeps any number; the transitions read it at Process.
+//
+// Process first lets go of the previous output and sets *pMade to VARIANT_FALSE, then
+// runs the loaded effect over the inputs' pictures. A picture of any code this library
+// knows is read as BGRA: BGRA frames (either row order) as they are, others converted as
+// the frame converter converts them (YUV by the matrix of its height, alpha 255).
+//   chroma key     input 0 -> a BGRA frame of its size, rows bottom row first
+//                  (CSP_BGRA | CSP_VFLIP), colours copied, alpha keyed
+//                  (pixels/ChromaKeyRow.h), its aspect pair copied;
+//   VideoCompose   effect 0: the output is input 0 itself, whatever it holds. Others:
+//                  a top-row-first BGRA frame of input 0's size (input 0's aspect pair)
+//                  drawing the transition from input 1 to input 2 at progress
+//                  p = effect time / Time held to 0 ... 1 (Time 0 or below: p = 1; a
+//                  progress that is no number, as infinity over infinity: p = 0). An
+//                  input 1 or 2 of another size is placed at the top-left corner and
+//                  clipped, transparent black where it has no pixel. Of input 0 only the
+//                  size is used.
+// and on success stores the output, sets *pMade to VARIANT_TRUE and returns S_OK.
+// Without an output: S_FALSE when an input the effect needs was never set (or was let
+// go); E_UNEXPECTED when no effect is loaded; MEDIA_E_BAD_FRAME for a frame whose
+// properties contradict its buffer; E_INVALIDARG for a picture to convert with a side
+// above 2^20 pixels; E_OUTOFMEMORY when the output cannot be made. Buffers of the
+// conversions and transitions are kept, so that frames of one size allocate nothing but
+// their output frame.
+//
+// GetResult(0, pResult) stores VT_UNKNOWN with a new counted reference to the output into
+// *pResult without clearing what *pResult held (it is a pure output). No output:
+// E_UNEXPECTED, *pResult untouched; an output number other than 0: E_INVALIDARG.
+#pragma once
+
+#include "EffectDescription.h"
+#include "SourcePicture.h"
+#include "TransitionScratch.h"
+
+#include "convert/CPictureBuffer.h"
+#include "convert/CPictureConverter.h"
+#include "frame/FrameView.h"
+#include "pixels/ChromaKeyRow.h"
+
+#include <media/ComObject.h>
+#include <media/ComPtr.h>
+
+class CImageEffects final : public ComObject<IImageEffects> {
+public:
+    CImageEffects() noexcept;
+
+    HRESULT STDMETHODCALLTYPE LoadEffect(BSTR description, VARIANT_BOOL* pAccepted) noexcept override;
+    HRESULT STDMETHODCALLTYPE SetEffectTime(double time) noexcept override;
+    HRESULT STDMETHODCALLTYPE SetSource(LONG input, VARIANT source) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetResult(LONG output, VARIANT* pResult) noexcept override;
+    HRESULT STDMETHODCALLTYPE Process(VARIANT_BOOL* pMade) noexcept override;
+
+private:
+    static constexpr LONG kInputs = 3;
+
+    // Each returns S_OK with m_pOutput set, S_FALSE for a missing input, or throws ComError.
+    HRESULT KeyChroma();
+    HRESULT Compose();
+    // Input `input`, which must be set, as a BGRA picture: its own pixels, or converted into
+    // m_oConverted[input]. Throws ComError for a frame that cannot be read or converted.
+    Picture BgraPictureOf(LONG input);
+    double Progress() const noexcept;
+
+    EffectDescription m_oEffect;
+    ChromaKey m_oChromaKey;
+    ChromaKeyRowFunction m_pChromaKeyRow;
+    double m_dEffectTime = 0;
+    ComPtr<IVideoFrame> m_pInputs[kInputs];
+    ComPtr<IVideoFrame> m_pOutput;
+    CPictureConverter m_oConverter;
+    CPictureBuffer m_oConverted[kInputs];
+    CSourcePicture m_oFrom;
+    CSourcePicture m_oTo;
+    CTransitionScratch m_oScratch;
+};

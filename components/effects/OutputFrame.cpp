@@ -1,0 +1,21 @@
+#include "OutputFrame.h"
+
+#include "frame/CVideoFrame.h"
+#include "frame/FrameLayout.h"
+
+#include <media/Strict.h>
+
+ComPtr<IVideoFrame> NewOutputFrame(LONG code, LONG width, LONG height, LONG aspectX, LONG aspectY)
+{
+    const std::int64_t bytes = FrameLayout::BytesNeeded(code, width, height);
+    if (bytes == FrameLayout::kInvalid)
+        throw ComError{E_OUTOFMEMORY, IID_NULL};
+    ComPtr<IVideoFrame> frame = ComPtr<IVideoFrame>::Attach(new CVideoFrame());
+    ThrowIfFailed(frame->SetColorSpace(code));
+    ThrowIfFailed(frame->SetWidth(width));
+    ThrowIfFailed(frame->SetHeight(height));
+    ThrowIfFailed(frame->SetAspectRatioX(aspectX));
+    ThrowIfFailed(frame->SetAspectRatioY(aspectY));
+    ThrowIfFailed(frame->AllocateBuffer(static_cast<LONG>(bytes)));
+    return frame;
+}

@@ -1,0 +1,98 @@
+#include "TransitionCatalogue.h"
+
+#include <cstddef>
+
+namespace {
+
+using S = TransitionShape;
+using V = TransitionVariant;
+
+constexpr TransitionKind kKinds[] = {
+    {0, "none", "No transition: the output is the overlay frame (input 0) itself.", S::None, V::None},
+    {1, "fade", "The first picture fades into the second.", S::Fade, V::Linear},
+    {2, "wipeleft", "A vertical edge sweeps from the right side to the left, the second picture behind it.", S::Wipe, V::Left},
+    {3, "wiperight", "A vertical edge sweeps from the left side to the right, the second picture behind it.", S::Wipe, V::Right},
+    {4, "wipeup", "A horizontal edge sweeps from the bottom to the top, the second picture behind it.", S::Wipe, V::Up},
+    {5, "wipedown", "A horizontal edge sweeps from the top to the bottom, the second picture behind it.", S::Wipe, V::Down},
+    {6, "slideleft", "Both pictures slide left: the first leaves on the left as the second enters from the right.", S::Slide, V::Left},
+    {7, "slideright", "Both pictures slide right: the first leaves on the right as the second enters from the left.", S::Slide, V::Right},
+    {8, "slideup", "Both pictures slide up: the first leaves at the top as the second enters from the bottom.", S::Slide, V::Up},
+    {9, "slidedown", "Both pictures slide down: the first leaves at the bottom as the second enters from the top.", S::Slide, V::Down},
+    {10, "circlecrop", "A circular window on the first picture closes on the middle over black, then opens on the second.", S::CircleCrop, V::Black},
+    {11, "rectcrop", "A rectangular window on the first picture closes on the middle over black, then opens on the second.", S::RectCrop, V::Black},
+    {12, "distance", "Pixels change over in the order of how much the two pictures differ there, the most alike first.", S::Distance, V::None},
+    {13, "fadeblack", "The first picture fades to black, then the black fades to the second.", S::FadeThrough, V::Black},
+    {14, "fadewhite", "The first picture fades to white, then the white fades to the second.", S::FadeThrough, V::White},
+    {15, "radial", "A clock hand sweeps once around the middle, clockwise from twelve, the second picture behind it.", S::Radial, V::None},
+    {16, "smoothleft", "A wide soft edge moves from the right side to the left, the second picture behind it.", S::SmoothWipe, V::Left},
+    {17, "smoothright", "A wide soft edge moves from the left side to the right, the second picture behind it.", S::SmoothWipe, V::Right},
+    {18, "smoothup", "A wide soft edge moves from the bottom to the top, the second picture behind it.", S::SmoothWipe, V::Up},
+    {19, "smoothdown", "A wide soft edge moves from the top to the bottom, the second picture behind it.", S::SmoothWipe, V::Down},
+    {20, "circleopen", "The second picture appears in a circle that grows from the middle.", S::CircleOpen, V::None},
+    {21, "circleclose", "The first picture shrinks into a circle closing on the middle, the second around it.", S::CircleClose, V::None},
+    {22, "vertopen", "The second picture appears in a vertical band through the middle that widens to both sides.", S::BarsOpen, V::Vertical},
+    {23, "vertclose", "The second picture closes in from the left and right sides onto the vertical middle line.", S::BarsClose, V::Vertical},
+    {24, "horzopen", "The second picture appears in a horizontal band through the middle that widens up and down.", S::BarsOpen, V::Horizontal},
+    {25, "horzclose", "The second picture closes in from the top and bottom onto the horizontal middle line.", S::BarsClose, V::Horizontal},
+    {26, "dissolve", "Every pixel changes over at its own random moment.", S::Dissolve, V::None},
+    {27, "pixelize", "The pictures break into blocks that grow until halfway and shrink again while the pictures mix.", S::Pixelize, V::None},
+    {28, "diagtl", "A soft diagonal edge moves from the top-left corner to the opposite one, the second picture behind it.", S::Diagonal, V::TopLeft},
+    {29, "diagtr", "A soft diagonal edge moves from the top-right corner to the opposite one, the second picture behind it.", S::Diagonal, V::TopRight},
+    {30, "diagbl", "A soft diagonal edge moves from the bottom-left corner to the opposite one, the second picture behind it.", S::Diagonal, V::BottomLeft},
+    {31, "diagbr", "A soft diagonal edge moves from the bottom-right corner to the opposite one, the second picture behind it.", S::Diagonal, V::BottomRight},
+    {32, "hlslice", "Ten vertical slices are each wiped to the left, one after the other from the right side.", S::Slices, V::Left},
+    {33, "hrslice", "Ten vertical slices are each wiped to the right, one after the other from the left side.", S::Slices, V::Right},
+    {34, "vuslice", "Ten horizontal slices are each wiped upward, one after the other from the bottom.", S::Slices, V::Up},
+    {35, "vdslice", "Ten horizontal slices are each wiped downward, one after the other from the top.", S::Slices, V::Down},
+    {36, "hblur", "The first picture blurs sideways while it mixes into the second, which comes back into focus.", S::Blur, V::Horizontal},
+    {37, "fadegrays", "The first picture fades to grey, its grey to the second's grey, and that to the second in colour.", S::FadeGrays, V::None},
+    {38, "wipetl", "The second picture grows as a rectangle from the top-left corner until it covers the whole.", S::CornerWipe, V::TopLeft},
+    {39, "wipetr", "The second picture grows as a rectangle from the top-right corner until it covers the whole.", S::CornerWipe, V::TopRight},
+    {40, "wipebl", "The second picture grows as a rectangle from the bottom-left corner until it covers the whole.", S::CornerWipe, V::BottomLeft},
+    {41, "wipebr", "The second picture grows as a rectangle from the bottom-right corner until it covers the whole.", S::CornerWipe, V::BottomRight},
+    {42, "squeezeh", "The first picture is squeezed upright onto the horizontal middle line, uncovering the second.", S::Squeeze, V::Horizontal},
+    {43, "squeezev", "The first picture is squeezed sideways onto the vertical middle line, uncovering the second.", S::Squeeze, V::Vertical},
+    {44, "zoomin", "The first picture is magnified into its middle, up to four times, while the second fades in.", S::Zoom, V::None},
+    {45, "fadefast", "A fade that moves quickly at first and settles slowly.", S::Fade, V::Fast},
+    {46, "fadeslow", "A fade that starts slowly and speeds up toward its end.", S::Fade, V::Slow},
+    {47, "hlwind", "A soft edge moves from the right side to the left, each row at its own pace, like streaks in the wind.", S::Wind, V::Left},
+    {48, "hrwind", "A soft edge moves from the left side to the right, each row at its own pace, like streaks in the wind.", S::Wind, V::Right},
+    {49, "vuwind", "A soft edge moves from the bottom to the top, each column at its own pace, like streaks in the wind.", S::Wind, V::Up},
+    {50, "vdwind", "A soft edge moves from the top to the bottom, each column at its own pace, like streaks in the wind.", S::Wind, V::Down},
+    {51, "coverleft", "The second picture slides in from the right over the first, which stays still.", S::Cover, V::Left},
+    {52, "coverright", "The second picture slides in from the left over the first, which stays still.", S::Cover, V::Right},
+    {53, "coverup", "The second picture slides in from the bottom over the first, which stays still.", S::Cover, V::Up},
+    {54, "coverdown", "The second picture slides in from the top over the first, which stays still.", S::Cover, V::Down},
+    {55, "revealleft", "The first picture slides out to the left, uncovering the second, which stays still.", S::Reveal, V::Left},
+    {56, "revealright", "The first picture slides out to the right, uncovering the second, which stays still.", S::Reveal, V::Right},
+    {57, "revealup", "The first picture slides out at the top, uncovering the second, which stays still.", S::Reveal, V::Up},
+    {58, "revealdown", "The first picture slides out at the bottom, uncovering the second, which stays still.", S::Reveal, V::Down},
+};
+
+constexpr bool NumberedInOrder() noexcept
+{
+    for (std::size_t i = 0; i < std::size(kKinds); ++i)
+        if (kKinds[i].m_nNumber != static_cast<int32_t>(i))
+            return false;
+    return true;
+}
+static_assert(NumberedInOrder(), "the table is indexed by number");
+
+} // namespace
+
+std::span<const TransitionKind> TransitionCatalogue() noexcept { return kKinds; }
+
+const TransitionKind* FindTransition(int32_t number) noexcept
+{
+    if (number < 0 || static_cast<std::size_t>(number) >= std::size(kKinds))
+        return nullptr;
+    return &kKinds[number];
+}
+
+std::string TransitionTableMarkdown()
+{
+    std::string table = "| effectid | name | what it looks like |\n|---:|---|---|\n";
+    for (const TransitionKind& kind : kKinds)
+        table += "| " + std::to_string(kind.m_nNumber) + " | `" + kind.m_sName + "` | " + kind.m_sDescription + " |\n";
+    return table;
+}

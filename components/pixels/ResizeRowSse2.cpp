@@ -1,0 +1,200 @@
+// ResizeRow.h with SSE2. Plane passes multiply 16-bit samples by 16-bit weights into 32-bit
+// sums with multiply-adds (every value is below 2^15); the BGRA passes work on unsigned
+// 16-bit values up to 65280, so they form full 32-bit products from the low and high
+// halves of unsigned 16-bit multiplies. The BGRA division is done in single precision:
+// numerator and denominator are integers below 2^24 and the quotient is below 256, so the
+// correctly rounded quotient of a non-integer result stays more than half a unit in the
+// last place away from the integer above it and truncation gives the integer quotient.
+#include "PixelKernels.h"
+
+#if defined(ORBEL_HAVE_SSE2)
+
+#include <emmintrin.h>
+
+#include <cstring>
+
+namespace {
+
+ORBEL_KERNEL_INLINE __m128i Load(const void* p) noexcept { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+ORBEL_KERNEL_INLINE __m128i Load64(const void* p) noexcept { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); }
+
+ORBEL_KERNEL_INLINE __m128i WeightPair(std::int16_t first, std::int16_t second) noexcept
+{
+    return _mm_set1_epi32(static_cast<std::int32_t>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(second)) << 16) |
+                                                    static_cast<std::uint16_t>(first)));
+}
+
+// The four lanes of a, b, c, d each summed: [sum a, sum b, sum c, sum d].
+ORBEL_KERNEL_INLINE __m128i SumLanes(__m128i a, __m128i b, __m128i c, __m128i d) noexcept
+{
+    const __m128i ab = _mm_add_epi32(_mm_unpacklo_epi32(a, b), _mm_unpackhi_epi32(a, b));
+    const __m128i cd = _mm_add_epi32(_mm_unpacklo_epi32(c, d), _mm_unpackhi_epi32(c, d));
+    return _mm_add_epi32(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd));
+}
+
+// Sums of the pairs of lanes of two multiply-add results: [a0 + a1, a2 + a3, b0 + b1, b2 + b3].
+ORBEL_KERNEL_INLINE __m128i SumPairs(__m128i a, __m128i b) noexcept
+{
+    const __m128 x = _mm_castsi128_ps(a), y = _mm_castsi128_ps(b);
+    return _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(x, y, _MM_SHUFFLE(2, 0, 2, 0))),
+                         _mm_castps_si128(_mm_shuffle_ps(x, y, _MM_SHUFFLE(3, 1, 3, 1))));
+}
+
+ORBEL_KERNEL_INLINE void StoreFourBytes(BYTE* out, __m128i values) noexcept
+{
+    const __m128i packed = _mm_packs_epi32(values, values);
+    const std::int32_t word = _mm_cvtsi128_si32(_mm_packus_epi16(packed, packed));
+    std::memcpy(out, &word, 4);
+}
+
+// Unsigned 32-bit values below 2^16 as unsigned 16-bit lanes.
+ORBEL_KERNEL_INLINE __m128i PackUnsigned(__m128i low, __m128i high) noexcept
+{
+    const __m128i bias = _mm_set1_epi32(32768);
+    const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(low, bias), _mm_sub_epi32(high, bias));
+    return _mm_xor_si128(packed, _mm_set1_epi16(static_cast<short>(0x8000)));
+}
+
+// One plane output: the sum of its products over the whole stride, in four lanes.
+ORBEL_KERNEL_INLINE __m128i PlaneProducts(const std::int16_t* in, const std::int16_t* w, std::size_t stride) noexcept
+{
+    __m128i sum = _mm_setzero_si128();
+    std::size_t t = 0;
+    for (; t + 8 <= stride; t += 8)
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(Load(in + t), Load(w + t)));
+    if (t < stride) // four left: the stride is a multiple of four
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(Load64(in + t), Load64(w + t)));
+    return sum;
+}
+
+} // namespace
+
+void ResizeColumnsSse2(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps, std::int16_t* out,
+                       std::size_t count) noexcept
+{
+    ResizeColumnsSse2(rows, weights, taps, out, count, 0);
+}
+
+void ResizeColumnsSse2(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps, std::int16_t* out,
+                       std::size_t count, std::size_t from) noexcept
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i round = _mm_set1_epi32(1 << 7);
+    std::size_t x = from;
+    for (; x + 16 <= count; x += 16) {
+        __m128i sums[4] = {round, round, round, round};
+        for (std::size_t t = 0; t < taps; t += 2) {
+            const bool pair = t + 1 < taps;
+            const __m128i a = Load(rows[t] + x);
+            const __m128i b = pair ? Load(rows[t + 1] + x) : zero;
+            const __m128i w = WeightPair(weights[t], pair ? weights[t + 1] : 0);
+            const __m128i aLow = _mm_unpacklo_epi8(a, zero), aHigh = _mm_unpackhi_epi8(a, zero);
+            const __m128i bLow = _mm_unpacklo_epi8(b, zero), bHigh = _mm_unpackhi_epi8(b, zero);
+            sums[0] = _mm_add_epi32(sums[0], _mm_madd_epi16(_mm_unpacklo_epi16(aLow, bLow), w));
+            sums[1] = _mm_add_epi32(sums[1], _mm_madd_epi16(_mm_unpackhi_epi16(aLow, bLow), w));
+            sums[2] = _mm_add_epi32(sums[2], _mm_madd_epi16(_mm_unpacklo_epi16(aHigh, bHigh), w));
+            sums[3] = _mm_add_epi32(sums[3], _mm_madd_epi16(_mm_unpackhi_epi16(aHigh, bHigh), w));
+        }
+        __m128i* target = reinterpret_cast<__m128i*>(out + x);
+        _mm_storeu_si128(target, _mm_packs_epi32(_mm_srai_epi32(sums[0], 8), _mm_srai_epi32(sums[1], 8)));
+        _mm_storeu_si128(target + 1, _mm_packs_epi32(_mm_srai_epi32(sums[2], 8), _mm_srai_epi32(sums[3], 8)));
+    }
+    ResizeColumnsRange(rows, weights, taps, out, x, count);
+}
+
+void ResizeRowSse2(const std::int16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
+{
+    const __m128i round = _mm_set1_epi32(1 << 19);
+    const std::size_t stride = taps.m_nStride;
+    std::size_t k = 0;
+    if (stride == 4) {
+        // Two outputs per multiply-add.
+        for (; k + 4 <= taps.m_nCount; k += 4) {
+            const std::int32_t* s = taps.m_pStarts + k;
+            const std::int16_t* w = taps.m_pWeights + 4 * k;
+            const __m128i first = _mm_unpacklo_epi64(Load64(in + s[0]), Load64(in + s[1]));
+            const __m128i second = _mm_unpacklo_epi64(Load64(in + s[2]), Load64(in + s[3]));
+            const __m128i sums = SumPairs(_mm_madd_epi16(first, Load(w)), _mm_madd_epi16(second, Load(w + 8)));
+            StoreFourBytes(out + k, _mm_srai_epi32(_mm_add_epi32(sums, round), 20));
+        }
+    } else {
+        for (; k + 4 <= taps.m_nCount; k += 4) {
+            __m128i lanes[4];
+            for (std::size_t i = 0; i < 4; ++i)
+                lanes[i] = PlaneProducts(in + taps.m_pStarts[k + i], taps.m_pWeights + (k + i) * stride, stride);
+            const __m128i sums = SumLanes(lanes[0], lanes[1], lanes[2], lanes[3]);
+            StoreFourBytes(out + k, _mm_srai_epi32(_mm_add_epi32(sums, round), 20));
+        }
+    }
+    ResizeRowRange(in, taps, out, k, taps.m_nCount);
+}
+
+void ResizeColumnsBgraSse2(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps, std::uint16_t* out,
+                           std::size_t pixels) noexcept
+{
+    ResizeColumnsBgraSse2(rows, weights, taps, out, pixels, 0);
+}
+
+void ResizeColumnsBgraSse2(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps, std::uint16_t* out,
+                           std::size_t pixels, std::size_t from) noexcept
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colours = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i alphaWeight = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i round = _mm_set1_epi32(1 << 13);
+    // Two pixels as (b, g, r, 255) times (alpha + 1), unsigned 16-bit lanes.
+    const auto premultiply = [&](__m128i two) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(two, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        return _mm_mullo_epi16(_mm_or_si128(_mm_and_si128(two, colours), alphaWeight), _mm_add_epi16(alpha, one));
+    };
+    std::size_t x = from;
+    for (; x + 4 <= pixels; x += 4) {
+        __m128i sums[4] = {round, round, round, round};
+        for (std::size_t t = 0; t < taps; ++t) {
+            const __m128i four = Load(rows[t] + 4 * x);
+            const __m128i w = _mm_set1_epi16(weights[t]);
+            const __m128i halves[2] = {premultiply(_mm_unpacklo_epi8(four, zero)), premultiply(_mm_unpackhi_epi8(four, zero))};
+            for (int h = 0; h < 2; ++h) {
+                const __m128i low = _mm_mullo_epi16(halves[h], w), high = _mm_mulhi_epu16(halves[h], w);
+                sums[2 * h] = _mm_add_epi32(sums[2 * h], _mm_unpacklo_epi16(low, high));
+                sums[2 * h + 1] = _mm_add_epi32(sums[2 * h + 1], _mm_unpackhi_epi16(low, high));
+            }
+        }
+        __m128i* target = reinterpret_cast<__m128i*>(out + 4 * x);
+        _mm_storeu_si128(target, PackUnsigned(_mm_srli_epi32(sums[0], 14), _mm_srli_epi32(sums[1], 14)));
+        _mm_storeu_si128(target + 1, PackUnsigned(_mm_srli_epi32(sums[2], 14), _mm_srli_epi32(sums[3], 14)));
+    }
+    ResizeColumnsBgraRange(rows, weights, taps, out, x, pixels);
+}
+
+void ResizeRowBgraSse2(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
+{
+    const __m128i round = _mm_set1_epi32(1 << 13);
+    const __m128i alphaLane = _mm_set_epi32(-1, 0, 0, 0);
+    const __m128i alphaBias = _mm_set_epi32(128, 0, 0, 0);
+    const __m128 alphaDivisor = _mm_castsi128_ps(_mm_set_epi32(0x437F0000, 0, 0, 0)); // 255.0f in lane 3
+    const std::size_t stride = taps.m_nStride;
+    for (std::size_t k = 0; k < taps.m_nCount; ++k) {
+        const std::uint16_t* source = in + 4 * static_cast<std::size_t>(taps.m_pStarts[k]);
+        const std::int16_t* w = taps.m_pWeights + k * stride;
+        __m128i sum = round;
+        for (std::size_t t = 0; t < stride; t += 2) { // the stride is even
+            std::int32_t pair;
+            std::memcpy(&pair, w + t, 4);
+            const __m128i twoWeights = _mm_unpacklo_epi16(_mm_cvtsi32_si128(pair), _mm_cvtsi32_si128(pair));
+            const __m128i weights = _mm_unpacklo_epi32(twoWeights, twoWeights);
+            const __m128i values = Load(source + 4 * t);
+            const __m128i low = _mm_mullo_epi16(values, weights), high = _mm_mulhi_epu16(values, weights);
+            sum = _mm_add_epi32(sum, _mm_add_epi32(_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high)));
+        }
+        const __m128i p = _mm_srli_epi32(sum, 14);
+        const __m128i s = _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i colour = _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(p, 8), p), _mm_srli_epi32(s, 1));
+        const __m128i numerator = _mm_or_si128(_mm_andnot_si128(alphaLane, colour), _mm_and_si128(alphaLane, _mm_sub_epi32(s, alphaBias)));
+        const __m128 divisor = _mm_or_ps(_mm_andnot_ps(_mm_castsi128_ps(alphaLane), _mm_cvtepi32_ps(s)), alphaDivisor);
+        StoreFourBytes(out + 4 * k, _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(numerator), divisor)));
+    }
+}
+
+#endif

@@ -1,0 +1,155 @@
+#include "TransitionRows.h"
+
+#include "TransitionRowsKernels.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr TransitionRowKernels kSets[] = {
+    {"reference", CopyRowReference, MixRowReference, MixRowUniformReference, SelectRowReference},
+#if defined(__SSE2__)
+    {"sse2", CopyRowSse2, MixRowSse2, MixRowUniformSse2, SelectRowSse2},
+#endif
+};
+
+std::size_t Pixels(std::size_t bytes) noexcept { return bytes / 4; }
+
+void MixPixel(const BYTE* a, const BYTE* b, unsigned weight, BYTE* out) noexcept
+{
+    for (int c = 0; c < 4; ++c)
+        out[c] = MixByte(a[c], b[c], weight);
+}
+
+} // namespace
+
+void CopyRowReference(std::span<const BYTE> source, std::span<BYTE> out) noexcept
+{
+    const std::size_t bytes = std::min(source.size(), out.size());
+    if (bytes > 0)
+        std::memmove(out.data(), source.data(), bytes);
+}
+
+void MixRowReference(std::span<const BYTE> a, std::span<const BYTE> b, std::span<const uint16_t> weights,
+                     std::span<BYTE> out) noexcept
+{
+    const std::size_t pixels = std::min({Pixels(a.size()), Pixels(b.size()), weights.size(), Pixels(out.size())});
+    for (std::size_t i = 0; i < pixels; ++i)
+        MixPixel(&a[4 * i], &b[4 * i], std::min<unsigned>(weights[i], 256), &out[4 * i]);
+}
+
+void MixRowUniformReference(std::span<const BYTE> a, std::span<const BYTE> b, int32_t weight,
+                            std::span<BYTE> out) noexcept
+{
+    const std::size_t pixels = std::min({Pixels(a.size()), Pixels(b.size()), Pixels(out.size())});
+    const unsigned w = static_cast<unsigned>(std::clamp(weight, 0, 256));
+    for (std::size_t i = 0; i < pixels; ++i)
+        MixPixel(&a[4 * i], &b[4 * i], w, &out[4 * i]);
+}
+
+void SelectRowReference(std::span<const BYTE> a, std::span<const BYTE> b, std::span<const BYTE> thresholds,
+                        int32_t level, std::span<BYTE> out) noexcept
+{
+    const std::size_t pixels = std::min({Pixels(a.size()), Pixels(b.size()), thresholds.size(), Pixels(out.size())});
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const BYTE* from = thresholds[i] < level ? &b[4 * i] : &a[4 * i];
+        std::memmove(&out[4 * i], from, 4);
+    }
+}
+
+void DistanceMixRow(std::span<const BYTE> a, std::span<const BYTE> b, int32_t level, std::span<BYTE> out) noexcept
+{
+    const std::size_t pixels = std::min({Pixels(a.size()), Pixels(b.size()), Pixels(out.size())});
+    for (std::size_t i = 0; i < pixels; ++i) {
+        int32_t sum = 0;
+        for (int c = 0; c < 4; ++c)
+            sum += std::abs(int32_t(a[4 * i + c]) - int32_t(b[4 * i + c]));
+        const int32_t difference = (sum + 2) >> 2;
+        const int64_t share = (int64_t(level) - 256 * int64_t(difference)) >> 6;
+        MixPixel(&a[4 * i], &b[4 * i], static_cast<unsigned>(std::clamp<int64_t>(share, 0, 256)), &out[4 * i]);
+    }
+}
+
+void GreyRow(std::span<const BYTE> source, std::span<BYTE> out) noexcept
+{
+    const std::size_t pixels = std::min(Pixels(source.size()), Pixels(out.size()));
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const BYTE* s = &source[4 * i];
+        const BYTE alpha = s[3];
+        const BYTE grey = static_cast<BYTE>((29 * s[0] + 150 * s[1] + 77 * s[2] + 128) >> 8);
+        BYTE* o = &out[4 * i];
+        o[0] = o[1] = o[2] = grey;
+        o[3] = alpha;
+    }
+}
+
+void BoxBlurRow(std::span<const BYTE> source, int32_t radius, std::span<BYTE> out) noexcept
+{
+    const std::size_t pixels = std::min(Pixels(source.size()), Pixels(out.size()));
+    if (pixels == 0)
+        return;
+    if (radius <= 0) {
+        std::memmove(out.data(), source.data(), 4 * pixels);
+        return;
+    }
+    const int64_t last = static_cast<int64_t>(pixels) - 1;
+    const int64_t r = std::min(radius, kMaxBlurRadius);
+    const uint32_t count = static_cast<uint32_t>(2 * r + 1);
+    auto at = [&](int64_t x, int c) -> uint32_t { return source[4 * std::size_t(std::clamp<int64_t>(x, 0, last)) + c]; };
+    for (int c = 0; c < 4; ++c) {
+        uint32_t sum = 0; // at most 255 (2^21 + 1): no overflow
+        for (int64_t x = -r; x <= r; ++x)
+            sum += at(x, c);
+        for (int64_t x = 0; x <= last; ++x) {
+            out[4 * std::size_t(x) + c] = static_cast<BYTE>((sum + count / 2) / count);
+            sum += at(x + r + 1, c);
+            sum -= at(x - r, c);
+        }
+    }
+}
+
+void SampleRow(std::span<const BYTE> source, std::span<const SampleColumn> columns, std::span<BYTE> out) noexcept
+{
+    const std::size_t pixels = std::min(columns.size(), Pixels(out.size()));
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const SampleColumn& column = columns[i];
+        MixPixel(&source[4 * std::size_t(column.m_nLeft)], &source[4 * std::size_t(column.m_nRight)],
+                 std::min<unsigned>(column.m_nWeight, 256), &out[4 * i]);
+    }
+}
+
+void SumBlocks(std::span<const BYTE> row, int32_t blockWidth, std::span<uint32_t> sums) noexcept
+{
+    const std::size_t width = static_cast<std::size_t>(std::max(blockWidth, 1));
+    const std::size_t pixels = std::min(Pixels(row.size()), Pixels(sums.size()) * width);
+    for (std::size_t x = 0; x < pixels; ++x)
+        for (int c = 0; c < 4; ++c)
+            sums[4 * (x / width) + c] += row[4 * x + c];
+}
+
+void FillBlocks(std::span<const uint32_t> sums, int32_t blockWidth, int32_t rows, std::span<BYTE> out) noexcept
+{
+    const std::size_t width = static_cast<std::size_t>(std::max(blockWidth, 1));
+    const std::size_t pixels = std::min(Pixels(out.size()), Pixels(sums.size()) * width);
+    const uint64_t height = static_cast<uint64_t>(std::max(rows, 1));
+    for (std::size_t start = 0; start < pixels; start += width) {
+        const std::size_t end = std::min(pixels, start + width);
+        const uint64_t count = (end - start) * height;
+        BYTE mean[4];
+        for (int c = 0; c < 4; ++c)
+            mean[c] = static_cast<BYTE>((sums[4 * (start / width) + c] + count / 2) / count);
+        for (std::size_t x = start; x < end; ++x)
+            std::memcpy(&out[4 * x], mean, 4);
+    }
+}
+
+const TransitionRowKernels& SelectTransitionRows() noexcept
+{
+    // SSE2 is the baseline of every target; the last set of the table is the fastest.
+    return std::end(kSets)[-1];
+}
+
+std::span<const TransitionRowKernels> TransitionRowKernelSets() noexcept { return kSets; }

@@ -1,0 +1,27 @@
+// The flat calls that lock and unlock a bitmap's pixels.
+#include <orbel/platform/gdiplus/Gdiplus.h>
+
+#include "Bitmap.h"
+
+using OrbelGdiplus::CBitmap;
+
+namespace Gdiplus::DllExports {
+
+extern "C" GpStatus WINGDIPAPI GdipBitmapLockBits(GpBitmap* bitmap, GDIPCONST GpRect* rect, UINT flags,
+                                                  PixelFormat format, BitmapData* lockedBitmapData)
+{
+    if (!bitmap)
+        return InvalidParameter;
+    CBitmap* pixels = CBitmap::From(bitmap);
+    return pixels->LockState().Lock(pixels->Plane(), rect, flags, format, lockedBitmapData);
+}
+
+extern "C" GpStatus WINGDIPAPI GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedBitmapData)
+{
+    if (!bitmap)
+        return InvalidParameter;
+    CBitmap* pixels = CBitmap::From(bitmap);
+    return pixels->LockState().Unlock(pixels->Plane(), lockedBitmapData);
+}
+
+} // namespace Gdiplus::DllExports

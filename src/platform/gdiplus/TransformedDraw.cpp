@@ -1,0 +1,282 @@
+#include "TransformedDraw.h"
+
+#include "NumberConversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace OrbelGdiplus {
+namespace {
+
+constexpr double kFixedOne = 65536.0;
+constexpr double kLargestStep = 1073741824.0; // source pixels per target pixel: 2^30
+constexpr double kFarthest = 1099511627776.0; // beyond any window, in pixels: 2^40
+
+// Whole numbers lo .. hi, both included.
+struct Span {
+    std::int64_t nLo;
+    std::int64_t nHi;
+    bool Empty() const noexcept { return nLo > nHi; }
+};
+
+Span Intersect(Span a, Span b) noexcept
+{
+    return {std::max(a.nLo, b.nLo), std::min(a.nHi, b.nHi)};
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) noexcept // b > 0
+{
+    const std::int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) noexcept // b > 0
+{
+    const std::int64_t q = a / b;
+    return (a % b != 0 && a > 0) ? q + 1 : q;
+}
+
+// The steps i of 0 .. count - 1 with lo <= start + i x step <= hi.
+Span StepsWithin(std::int64_t start, std::int64_t step, std::int64_t lo, std::int64_t hi, std::int64_t count) noexcept
+{
+    if (step == 0)
+        return (lo <= start && start <= hi) ? Span{0, count - 1} : Span{1, 0};
+    if (step > 0)
+        return Intersect({CeilDiv(lo - start, step), FloorDiv(hi - start, step)}, {0, count - 1});
+    return Intersect({CeilDiv(start - hi, -step), FloorDiv(start - lo, -step)}, {0, count - 1});
+}
+
+// Whole x of [lo, hi] widened by one on each side, held to +-2^62 (beyond every plane).
+Span Widened(double lo, double hi) noexcept
+{
+    constexpr double kEdge = 4611686018427387904.0;
+    return {SaturateToInt64(std::clamp(std::floor(lo), -kEdge, kEdge)) - 1,
+            SaturateToInt64(std::clamp(std::ceil(hi), -kEdge, kEdge)) + 1};
+}
+
+bool Overlaps(const PixelPlane& a, const PixelPlane& b) noexcept
+{
+    const auto aBegin = reinterpret_cast<std::uintptr_t>(a.pRows);
+    const auto bBegin = reinterpret_cast<std::uintptr_t>(b.pRows);
+    return aBegin < reinterpret_cast<std::uintptr_t>(b.End()) && bBegin < reinterpret_cast<std::uintptr_t>(a.End());
+}
+
+// A drawing without resampling: source pixel (u, v) onto target pixel (u + dx, v + dy).
+bool DrawTranslated(const PixelPlane& source, const PixelPlane& target, double dx, double dy, CDrawScratch& scratch,
+                    const DrawKernels& kernels) noexcept
+{
+    const double left = std::max(0.0, dx);
+    const double right = std::min(static_cast<double>(target.nWidth), dx + source.nWidth);
+    const double top = std::max(0.0, dy);
+    const double bottom = std::min(static_cast<double>(target.nHeight), dy + source.nHeight);
+    if (!(left < right) || !(top < bottom))
+        return true;
+    // Inside the target, so the offsets are within the int32 range.
+    const auto x0 = static_cast<std::int64_t>(left);
+    const auto y0 = static_cast<std::int64_t>(top);
+    const auto count = static_cast<std::size_t>(static_cast<std::int64_t>(right) - x0);
+    const auto rows = static_cast<std::size_t>(static_cast<std::int64_t>(bottom) - y0);
+    const unsigned char* from =
+        source.Row(y0 - static_cast<std::int64_t>(dy)) + 4 * (x0 - static_cast<std::int64_t>(dx));
+    std::ptrdiff_t fromStride = source.nStride;
+    if (Overlaps(source, target)) {
+        std::uint32_t* copy = scratch.Pixels(count * rows);
+        if (!copy)
+            return false;
+        for (std::size_t r = 0; r < rows; ++r)
+            std::memcpy(copy + r * count, from + static_cast<std::ptrdiff_t>(r) * fromStride, 4 * count);
+        from = reinterpret_cast<const unsigned char*>(copy);
+        fromStride = static_cast<std::ptrdiff_t>(4 * count);
+    }
+    for (std::size_t r = 0; r < rows; ++r)
+        kernels.pCopyOverRow(from + static_cast<std::ptrdiff_t>(r) * fromStride,
+                             target.Row(y0 + static_cast<std::int64_t>(r)) + 4 * x0, count);
+    return true;
+}
+
+struct Box {
+    double dMinX;
+    double dMinY;
+    double dMaxX;
+    double dMaxY;
+};
+
+Box MappedBox(const CAffineMatrix& matrix, double x0, double y0, double x1, double y1) noexcept
+{
+    const PointD corners[] = {matrix.Map({x0, y0}), matrix.Map({x1, y0}), matrix.Map({x0, y1}), matrix.Map({x1, y1})};
+    Box box{corners[0].dX, corners[0].dY, corners[0].dX, corners[0].dY};
+    for (const PointD& p : corners) {
+        box.dMinX = std::min(box.dMinX, p.dX), box.dMaxX = std::max(box.dMaxX, p.dX);
+        box.dMinY = std::min(box.dMinY, p.dY), box.dMaxY = std::max(box.dMaxY, p.dY);
+    }
+    return box;
+}
+
+// The premultiplied source pixels a draw samples: columns nLeft .. nLeft + nWidth - 1 and
+// rows nTop .. of the source, transparent where they lie outside it.
+struct Window {
+    std::int64_t nLeft;
+    std::int64_t nTop;
+    std::int64_t nWidth;
+    std::int64_t nHeight;
+    std::uint32_t* pPixels;
+};
+
+void FillWindow(const PixelPlane& source, const Window& window, const DrawKernels& kernels) noexcept
+{
+    const auto width = static_cast<std::size_t>(window.nWidth);
+    const std::int64_t inLeft = std::max<std::int64_t>(window.nLeft, 0);
+    const std::int64_t inRight = std::min<std::int64_t>(window.nLeft + window.nWidth, source.nWidth);
+    for (std::int64_t k = 0; k < window.nHeight; ++k) {
+        std::uint32_t* row = window.pPixels + static_cast<std::size_t>(k) * width;
+        const std::int64_t v = window.nTop + k;
+        if (v < 0 || v >= source.nHeight || inLeft >= inRight) {
+            std::memset(row, 0, 4 * width);
+            continue;
+        }
+        const auto before = static_cast<std::size_t>(inLeft - window.nLeft);
+        const auto inside = static_cast<std::size_t>(inRight - inLeft);
+        std::memset(row, 0, 4 * before);
+        kernels.pPremultiplyRow(source.Row(v) + 4 * inLeft, row + before, inside);
+        std::memset(row + before + inside, 0, 4 * (width - before - inside));
+    }
+}
+
+// One target row's pixels X = 0, 1, ... sample the window at base + step x X (pixels);
+// limit bounds the whole part of the sample position (exclusive).
+struct Axis {
+    double dBase;
+    double dStep;
+    std::int64_t nLimit;
+};
+
+// The target columns whose sample lies in [0, limit), widened to cover the rounding of
+// the fixed-point positions; all of them when the position barely moves along the row.
+Span Candidates(const Axis& axis, Span columns) noexcept
+{
+    if (!std::isfinite(axis.dBase))
+        return {1, 0};
+    if (std::fabs(axis.dStep * kFixedOne) < 0.5)
+        return columns;
+    const double a = -axis.dBase / axis.dStep;
+    const double b = (static_cast<double>(axis.nLimit) - axis.dBase) / axis.dStep;
+    return Intersect(Widened(std::min(a, b), std::max(a, b)), columns);
+}
+
+std::int64_t Fixed(double pixels) noexcept
+{
+    return SaturateToInt64(std::floor(pixels * kFixedOne + 0.5));
+}
+
+void DrawRow(const Window& window, const Axis& ax, const Axis& ay, Span columns, unsigned char* targetRow,
+             TransformedRowKernel kernel) noexcept
+{
+    const Span candidates = Intersect(Intersect(Candidates(ax, columns), Candidates(ay, columns)), columns);
+    if (candidates.Empty())
+        return;
+    const double x = ax.dBase + ax.dStep * static_cast<double>(candidates.nLo);
+    const double y = ay.dBase + ay.dStep * static_cast<double>(candidates.nLo);
+    if (!(std::fabs(x) < kFarthest) || !(std::fabs(y) < kFarthest))
+        return;
+    const std::int64_t count = candidates.nHi - candidates.nLo + 1;
+    const std::int64_t startX = Fixed(x), stepX = Fixed(ax.dStep);
+    const std::int64_t startY = Fixed(y), stepY = Fixed(ay.dStep);
+    const Span steps = Intersect(StepsWithin(startX, stepX, 0, ax.nLimit * 65536 - 1, count),
+                                 StepsWithin(startY, stepY, 0, ay.nLimit * 65536 - 1, count));
+    if (steps.Empty())
+        return;
+    const TransformedRow row{window.pPixels,
+                             static_cast<std::size_t>(window.nWidth),
+                             static_cast<std::size_t>(window.nHeight),
+                             static_cast<std::uint64_t>(startX + steps.nLo * stepX),
+                             static_cast<std::uint64_t>(startY + steps.nLo * stepY),
+                             stepX,
+                             stepY,
+                             targetRow + 4 * (candidates.nLo + steps.nLo),
+                             static_cast<std::size_t>(steps.nHi - steps.nLo + 1)};
+    kernel(row);
+}
+
+bool DrawResampled(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,
+                   Sampling sampling, CDrawScratch& scratch, const DrawKernels& kernels) noexcept
+{
+    CAffineMatrix toSource;
+    if (!sourceToTarget.Invert(&toSource))
+        return true;
+    if (!(std::fabs(toSource.M11()) <= kLargestStep && std::fabs(toSource.M12()) <= kLargestStep &&
+          std::fabs(toSource.M21()) <= kLargestStep && std::fabs(toSource.M22()) <= kLargestStep))
+        return true;
+    const bool bilinear = sampling == Sampling::Bilinear;
+    const double w = source.nWidth;
+    const double h = source.nHeight;
+
+    // Target pixels that can take a sample: around the footprint, where the weights are
+    // not all zero (bilinear: half a pixel around the picture).
+    const double margin = bilinear ? 0.5 : 0.0;
+    const Box reach = MappedBox(sourceToTarget, -margin, -margin, w + margin, h + margin);
+    const Span columns = Intersect(Widened(std::isnan(reach.dMinX) ? 0 : reach.dMinX,
+                                           std::isnan(reach.dMaxX) ? target.nWidth : reach.dMaxX),
+                                   {0, target.nWidth - 1});
+    const Span rows = Intersect(Widened(std::isnan(reach.dMinY) ? 0 : reach.dMinY,
+                                        std::isnan(reach.dMaxY) ? target.nHeight : reach.dMaxY),
+                                {0, target.nHeight - 1});
+    if (columns.Empty() || rows.Empty())
+        return true;
+
+    // The source pixels those target pixels sample, widened, within what can be sampled
+    // (bilinear: the transparent pixels just outside the picture as well).
+    const double offset = bilinear ? 0.5 : 0.0;
+    const Box seen = MappedBox(toSource, static_cast<double>(columns.nLo), static_cast<double>(rows.nLo),
+                               static_cast<double>(columns.nHi + 1), static_cast<double>(rows.nHi + 1));
+    const std::int64_t tapsAfter = bilinear ? 1 : 0;
+    const std::int64_t tapsBefore = bilinear ? -1 : 0;
+    const Span windowColumns = Intersect(Widened(seen.dMinX - offset, seen.dMaxX - offset + tapsAfter),
+                                         {tapsBefore, source.nWidth - 1 + tapsAfter});
+    const Span windowRows = Intersect(Widened(seen.dMinY - offset, seen.dMaxY - offset + tapsAfter),
+                                      {tapsBefore, source.nHeight - 1 + tapsAfter});
+    if (windowColumns.Empty() || windowRows.Empty())
+        return true;
+    Window window{windowColumns.nLo, windowRows.nLo, windowColumns.nHi - windowColumns.nLo + 1,
+                  windowRows.nHi - windowRows.nLo + 1, nullptr};
+    window.pPixels = scratch.Pixels(static_cast<std::size_t>(window.nWidth) * static_cast<std::size_t>(window.nHeight));
+    if (!window.pPixels)
+        return false;
+    FillWindow(source, window, kernels);
+
+    const TransformedRowKernel kernel = bilinear ? kernels.pBilinearRow : kernels.pNearestRow;
+    const std::int64_t limitX = window.nWidth - tapsAfter;
+    const std::int64_t limitY = window.nHeight - tapsAfter;
+    for (std::int64_t y = rows.nLo; y <= rows.nHi; ++y) {
+        const double centreY = static_cast<double>(y) + 0.5;
+        const Axis ax{toSource.M11() * 0.5 + toSource.M21() * centreY + toSource.Dx() - offset -
+                          static_cast<double>(window.nLeft),
+                      toSource.M11(), limitX};
+        const Axis ay{toSource.M12() * 0.5 + toSource.M22() * centreY + toSource.Dy() - offset -
+                          static_cast<double>(window.nTop),
+                      toSource.M12(), limitY};
+        DrawRow(window, ax, ay, columns, target.Row(y), kernel);
+    }
+    return true;
+}
+
+} // namespace
+
+bool DrawTransformed(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,
+                     Sampling sampling, CDrawScratch& scratch, const DrawKernels& kernels) noexcept
+{
+    if (source.nWidth < 1 || source.nHeight < 1 || target.nWidth < 1 || target.nHeight < 1 ||
+        !sourceToTarget.IsFinite())
+        return true;
+    if (sourceToTarget.IsTranslation()) {
+        double dx = sourceToTarget.Dx();
+        double dy = sourceToTarget.Dy();
+        if (sampling == Sampling::Nearest)
+            dx = std::ceil(dx - 0.5), dy = std::ceil(dy - 0.5);
+        if (dx == std::floor(dx) && dy == std::floor(dy))
+            return DrawTranslated(source, target, dx, dy, scratch, kernels);
+    }
+    return DrawResampled(source, target, sourceToTarget, sampling, scratch, kernels);
+}
+
+} // namespace OrbelGdiplus

@@ -1,0 +1,75 @@
+// AVX2 forms of PixelMath.h's arithmetic, eight pixels at a time; included only by the
+// AVX2 kernel files. Every function gives exactly the plain values, lane by lane.
+#pragma once
+
+#include "kernels/PixelMath.h"
+
+#include <immintrin.h>
+
+namespace OrbelGdiplus::Avx2 {
+
+// The unpremultiplication factor of each alpha, twice in one 32-bit value.
+constexpr std::array<std::uint32_t, 256> MakePairedFactors() noexcept
+{
+    std::array<std::uint32_t, 256> paired{};
+    for (std::size_t a = 0; a < 256; ++a)
+        paired[a] = kUnpremultiplyFactors[a] | (std::uint32_t{kUnpremultiplyFactors[a]} << 16);
+    return paired;
+}
+inline constexpr std::array<std::uint32_t, 256> kPairedFactors = MakePairedFactors();
+
+// x / 255 rounded, per 16-bit lane.
+inline __m256i Div255(__m256i x) noexcept
+{
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+inline __m256i BroadcastAlpha(__m256i wide) noexcept
+{
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(wide, 0xFF), 0xFF);
+}
+
+inline __m256i AlphaLanes() noexcept
+{
+    return _mm256_set1_epi64x(static_cast<long long>(0xFFFF000000000000ull));
+}
+
+// Four pixels of BlendOver before the unpremultiplication (16-bit lanes).
+inline __m256i BlendPremultipliedWide(__m256i sample, __m256i target) noexcept
+{
+    const __m256i sa = BroadcastAlpha(sample);
+    const __m256i kept =
+        Div255(_mm256_mullo_epi16(BroadcastAlpha(target), _mm256_sub_epi16(_mm256_set1_epi16(255), sa)));
+    const __m256i colour = _mm256_add_epi16(sample, Div255(_mm256_mullo_epi16(target, kept)));
+    return _mm256_blendv_epi8(colour, _mm256_add_epi16(sa, kept), AlphaLanes());
+}
+
+inline __m256i UnpremultiplyWide(__m256i blended, __m256i factors) noexcept
+{
+    const __m256i scaled = _mm256_mullo_epi16(blended, factors);
+    const __m256i colour = _mm256_srli_epi16(_mm256_add_epi16(scaled, _mm256_set1_epi16(128)), 8);
+    return _mm256_blendv_epi8(colour, blended, AlphaLanes());
+}
+
+// BlendOver of eight premultiplied samples over eight target pixels.
+inline __m256i BlendOver8(__m256i sample, __m256i target) noexcept
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i sampleAlpha = _mm256_and_si256(sample, alphaMask);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sampleAlpha, alphaMask)) == -1)
+        return sample;
+    const __m256i low = BlendPremultipliedWide(_mm256_unpacklo_epi8(sample, zero), _mm256_unpacklo_epi8(target, zero));
+    const __m256i high = BlendPremultipliedWide(_mm256_unpackhi_epi8(sample, zero), _mm256_unpackhi_epi8(target, zero));
+    __m256i result = _mm256_packus_epi16(low, high);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(result, alphaMask), alphaMask)) != -1) {
+        const __m256i factors = _mm256_i32gather_epi32(reinterpret_cast<const int*>(kPairedFactors.data()),
+                                                       _mm256_srli_epi32(result, 24), 4);
+        result = _mm256_packus_epi16(UnpremultiplyWide(low, _mm256_unpacklo_epi32(factors, factors)),
+                                     UnpremultiplyWide(high, _mm256_unpackhi_epi32(factors, factors)));
+    }
+    return _mm256_blendv_epi8(result, target, _mm256_cmpeq_epi32(sampleAlpha, zero));
+}
+
+} // namespace OrbelGdiplus::Avx2

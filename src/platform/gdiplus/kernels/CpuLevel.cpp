@@ -1,0 +1,30 @@
+#include "kernels/CpuLevel.h"
+
+#include "kernels/KernelTargets.h"
+
+namespace OrbelGdiplus {
+namespace {
+
+CpuLevel Detect() noexcept
+{
+#if defined(ORBEL_GDIPLUS_AVX2)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return CpuLevel::Avx2;
+#endif
+#if defined(ORBEL_GDIPLUS_SSE2)
+    return CpuLevel::Sse2;
+#else
+    return CpuLevel::Plain;
+#endif
+}
+
+} // namespace
+
+CpuLevel DetectedCpuLevel() noexcept
+{
+    static const CpuLevel level = Detect();
+    return level;
+}
+
+} // namespace OrbelGdiplus

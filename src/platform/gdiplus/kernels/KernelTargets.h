@@ -1,0 +1,11 @@
+// Which optimised kernel families this build contains: SSE2 wherever the compiler
+// targets it, AVX2 where the build compiles the AVX2 files (it defines
+// ORBEL_GDIPLUS_BUILD_AVX2 and enables the instruction set for those files only).
+#pragma once
+
+#if defined(__SSE2__)
+#  define ORBEL_GDIPLUS_SSE2 1
+#endif
+#if defined(ORBEL_GDIPLUS_BUILD_AVX2) && defined(ORBEL_GDIPLUS_SSE2)
+#  define ORBEL_GDIPLUS_AVX2 1
+#endif

@@ -1,0 +1,52 @@
+// The transformed draw's row kernels: one run of target pixels, each sampling a
+// premultiplied window of the source at a position that advances by a fixed step per
+// pixel, blended over the target (PixelMath.h's BlendOver).
+//
+// Positions are window pixels in 16.16 fixed point. Bilinear: the position is that of
+// the top-left of the four pixels sampled, its fraction the weight of the right and lower
+// ones in 7 bits (fraction >> 9), so a whole position samples one pixel exactly. Nearest:
+// the position's whole part is the pixel taken. The caller guarantees that every pixel
+// of the run samples inside the window (bilinear: whole part + 1 inside it).
+#pragma once
+
+#include "kernels/KernelTargets.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace OrbelGdiplus {
+
+struct TransformedRow {
+    const std::uint32_t* pWindow;   // premultiplied, rows nWindowWidth pixels apart
+    std::size_t nWindowWidth;
+    std::size_t nWindowHeight;
+    std::uint64_t nX;               // position of the run's first pixel
+    std::uint64_t nY;
+    std::int64_t nStepX;            // added per target pixel
+    std::int64_t nStepY;
+    unsigned char* pTarget;         // the run's first pixel, non-premultiplied
+    std::size_t nCount;
+};
+
+using TransformedRowKernel = void (*)(const TransformedRow& row) noexcept;
+
+void BilinearRowPlain(const TransformedRow& row) noexcept;
+void NearestRowPlain(const TransformedRow& row) noexcept;
+
+#if defined(ORBEL_GDIPLUS_SSE2)
+void BilinearRowSse2(const TransformedRow& row) noexcept;
+void NearestRowSse2(const TransformedRow& row) noexcept;
+#endif
+#if defined(ORBEL_GDIPLUS_AVX2)
+void BilinearRowAvx2(const TransformedRow& row) noexcept;
+void NearestRowAvx2(const TransformedRow& row) noexcept;
+#endif
+
+// Whether the optimised kernels can address a run in 32-bit lanes: a window of at most
+// 32767 x 32767 pixels. They hand other runs to the plain kernels.
+constexpr bool FitsNarrowLanes(const TransformedRow& row) noexcept
+{
+    return row.nWindowWidth <= 32767 && row.nWindowHeight <= 32767;
+}
+
+} // namespace OrbelGdiplus

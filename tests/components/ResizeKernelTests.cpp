@@ -1,0 +1,202 @@
+// Resize filters and row kernels: the weights of known cases, the invariants of every
+// filter, and each optimised kernel against the reference byte for byte.
+#include "PixelTestSupport.h"
+
+#include "pixels/ResizeFilter.h"
+#include "pixels/ResizeRow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+struct AxisCase {
+    SampleGrid m_oSource;
+    LONG m_nSourceLength;
+    SampleGrid m_oTarget;
+    LONG m_nTargetLength;
+};
+
+std::ostream& operator<<(std::ostream& out, const AxisCase& c)
+{
+    return out << c.m_oSource.m_nCount << " samples (step " << c.m_oSource.m_nStep << ", offset " << c.m_oSource.m_nOffset
+               << ") over " << c.m_nSourceLength << " -> " << c.m_oTarget.m_nCount << " (step " << c.m_oTarget.m_nStep
+               << ", offset " << c.m_oTarget.m_nOffset << ") over " << c.m_nTargetLength;
+}
+
+AxisCase Pixels(LONG from, LONG to) { return {PixelGrid(from), from, PixelGrid(to), to}; }
+
+// Weight k of a target sample, by source index.
+std::vector<int> WeightsOf(const CResizeFilter& filter, std::size_t k)
+{
+    const ResizeTaps taps = filter.Taps();
+    std::vector<int> weights(filter.SourceCount(), 0);
+    for (std::size_t t = 0; t < taps.m_nStride; ++t)
+        if (const int w = taps.m_pWeights[k * taps.m_nStride + t])
+            weights.at(static_cast<std::size_t>(taps.m_pStarts[k]) + t) += w;
+    return weights;
+}
+
+TEST(ResizeFilter, GivesTheWeightsOfKnownCases)
+{
+    const struct {
+        const char* m_sWhat;
+        AxisCase m_oAxis;
+        std::vector<std::vector<int>> m_oWeights; // per target sample, by source sample
+    } cases[] = {
+        {"one to one", Pixels(1, 1), {{16384}}},
+        {"two to one: the mean", Pixels(2, 1), {{8192, 8192}}},
+        {"three to one: the mean", Pixels(3, 1), {{5461, 5462, 5461}}},
+        {"three to two: areas of 1 1/2 pixels", Pixels(3, 2), {{10923, 5461, 0}, {0, 5461, 10923}}},
+        {"one to three: the edge sample", Pixels(1, 3), {{16384}, {16384}, {16384}}},
+        {"two to four: interpolated", Pixels(2, 4), {{16384, 0}, {12288, 4096}, {4096, 12288}, {0, 16384}}},
+        {"4:2:0 chroma rows onto every row", {CentredPairGrid(4), 4, PixelGrid(4), 4},
+         {{16384, 0}, {12288, 4096}, {4096, 12288}, {0, 16384}}},
+        {"rows onto 4:2:0 chroma rows: pair means", {PixelGrid(4), 4, CentredPairGrid(4), 4}, {{8192, 8192, 0, 0}, {0, 0, 8192, 8192}}},
+        // Co-sited samples do not line up when the picture doubles: target sample j sits at
+        // source pixel 2j + 1/4, between source samples.
+        {"co-sited chroma of 4 pixels onto 8", {CositedPairGrid(4), 4, CositedPairGrid(8), 8},
+         {{16384, 0}, {10240, 6144}, {2048, 14336}, {0, 16384}}},
+        {"co-sited chroma of 8 pixels onto 4", {CositedPairGrid(8), 8, CositedPairGrid(4), 4},
+         {{10240, 6144, 0, 0}, {0, 2048, 8192, 6144}}},
+    };
+    for (const auto& c : cases) {
+        CResizeFilter filter;
+        filter.Build(c.m_oAxis.m_oSource, c.m_oAxis.m_nSourceLength, c.m_oAxis.m_oTarget, c.m_oAxis.m_nTargetLength, 4);
+        ASSERT_EQ(c.m_oWeights.size(), filter.Taps().m_nCount) << c.m_sWhat;
+        for (std::size_t k = 0; k < c.m_oWeights.size(); ++k)
+            EXPECT_EQ(c.m_oWeights[k], WeightsOf(filter, k)) << c.m_sWhat << ", target sample " << k;
+    }
+}
+
+std::vector<AxisCase> SweepCases()
+{
+    std::vector<AxisCase> cases;
+    const LONG sizes[] = {1, 2, 3, 5, 7, 16, 33, 100, 719, 720, 1080, 4096};
+    for (LONG from : sizes)
+        for (LONG to : sizes) {
+            cases.push_back(Pixels(from, to));
+            cases.push_back({CositedPairGrid(from), from, CositedPairGrid(to), to});
+            cases.push_back({CentredPairGrid(from), from, PixelGrid(to), to});
+            cases.push_back({PixelGrid(from), from, CentredPairGrid(to), to});
+        }
+    return cases;
+}
+
+TEST(ResizeFilter, EveryFilterSumsToOneAndStaysInTheSource)
+{
+    for (const AxisCase& c : SweepCases())
+        for (std::size_t align : {kPlaneTapAlign, kBgraTapAlign}) {
+            CResizeFilter filter;
+            filter.Build(c.m_oSource, c.m_nSourceLength, c.m_oTarget, c.m_nTargetLength, align);
+            const ResizeTaps taps = filter.Taps();
+            ASSERT_EQ(std::size_t(c.m_oTarget.m_nCount), taps.m_nCount) << c;
+            ASSERT_EQ(0u, taps.m_nStride % align) << c;
+            ASSERT_GE(taps.m_nStride, filter.TapCount()) << c;
+            for (std::size_t k = 0; k < taps.m_nCount; ++k) {
+                const std::int16_t* w = taps.m_pWeights + k * taps.m_nStride;
+                ASSERT_EQ(16384, std::accumulate(w, w + taps.m_nStride, 0)) << c << ", target sample " << k;
+                ASSERT_TRUE(std::all_of(w, w + taps.m_nStride, [](int x) { return x >= 0; })) << c;
+                ASSERT_TRUE(std::all_of(w + filter.TapCount(), w + taps.m_nStride, [](int x) { return x == 0; })) << c;
+                // Every tap a vertical pass reads lies inside the source.
+                ASSERT_GE(taps.m_pStarts[k], 0) << c;
+                ASSERT_LE(taps.m_pStarts[k] + filter.TapCount(), filter.SourceCount()) << c << ", target sample " << k;
+            }
+            const bool sameGrid = c.m_oSource.m_nCount == c.m_oTarget.m_nCount &&
+                                  c.m_oSource.m_nStep == c.m_oTarget.m_nStep &&
+                                  c.m_oSource.m_nOffset == c.m_oTarget.m_nOffset && c.m_nSourceLength == c.m_nTargetLength;
+            if (sameGrid) {
+                EXPECT_TRUE(filter.IsIdentity()) << c;
+            }
+            if (c.m_oSource.m_nCount != c.m_oTarget.m_nCount) {
+                EXPECT_FALSE(filter.IsIdentity()) << c;
+            }
+        }
+}
+
+TEST(ResizeRow, EveryKernelMatchesTheReference)
+{
+    TestRandom random(5005);
+    const LONG sizes[][2] = {{1, 1}, {1, 9}, {9, 1}, {2, 3}, {3, 2}, {5, 17}, {17, 5}, {33, 31}, {31, 33},
+                             {64, 64}, {100, 37}, {37, 100}, {719, 1280}, {1920, 1280}, {4096, 4093}, {4096, 7}};
+    for (const auto& size : sizes) {
+        CResizeFilter planeFilter, bgraFilter;
+        planeFilter.Build(PixelGrid(size[0]), size[0], PixelGrid(size[1]), size[1], kPlaneTapAlign);
+        bgraFilter.Build(PixelGrid(size[0]), size[0], PixelGrid(size[1]), size[1], kBgraTapAlign);
+        const std::size_t source = static_cast<std::size_t>(size[0]);
+        const std::size_t target = static_cast<std::size_t>(size[1]);
+        // Columns: as many rows as the filter along that axis would combine.
+        const std::size_t taps = std::min<std::size_t>(planeFilter.TapCount(), 9);
+        std::vector<std::vector<BYTE>> rows(taps);
+        std::vector<const BYTE*> pointers;
+        for (std::vector<BYTE>& row : rows) {
+            row = random.Bytes(4 * source);
+            pointers.push_back(row.data());
+        }
+        const std::int16_t* weights = planeFilter.Taps().m_pWeights + (target / 2) * planeFilter.Stride();
+        std::vector<std::int16_t> columns(source + planeFilter.Stride());
+        std::vector<std::uint16_t> columnsBgra(4 * (source + bgraFilter.Stride()));
+        ResizeColumnsReference(pointers.data(), weights, taps, columns.data(), source);
+        ResizeColumnsBgraReference(pointers.data(), weights, taps, columnsBgra.data(), source);
+        // The BGRA row pass divides by the alpha lane, which only whole weights keep
+        // above 255: its input is one source row taken whole.
+        const std::int16_t whole[1] = {16384};
+        std::vector<std::uint16_t> premultiplied(columnsBgra.size());
+        ResizeColumnsBgraReference(pointers.data(), whole, 1, premultiplied.data(), source);
+        GuardedRow row(target, 0, 0x33), rowBgra(4 * target, 0, 0x33);
+        ResizeRowReference(columns.data(), planeFilter.Taps(), row.Data());
+        ResizeRowBgraReference(premultiplied.data(), bgraFilter.Taps(), rowBgra.Data());
+        for (const ResizeRowKernel& kernel : ResizeRowKernels()) {
+            SCOPED_TRACE(testing::Message() << kernel.m_sName << " " << size[0] << " -> " << size[1] << ", " << taps
+                                            << " rows");
+            std::vector<std::int16_t> kColumns(columns.size(), 7);
+            std::vector<std::uint16_t> kColumnsBgra(columnsBgra.size(), 7);
+            kernel.m_pColumns(pointers.data(), weights, taps, kColumns.data(), source);
+            kernel.m_pColumnsBgra(pointers.data(), weights, taps, kColumnsBgra.data(), source);
+            ASSERT_TRUE(std::equal(columns.begin(), columns.begin() + source, kColumns.begin()));
+            ASSERT_TRUE(std::equal(columnsBgra.begin(), columnsBgra.begin() + 4 * source, kColumnsBgra.begin()));
+            ASSERT_TRUE(std::all_of(kColumns.begin() + source, kColumns.end(), [](int x) { return x == 7; }));
+            GuardedRow kRow(target, 0, 0x33), kRowBgra(4 * target, 0, 0x33);
+            kernel.m_pRow(columns.data(), planeFilter.Taps(), kRow.Data());
+            kernel.m_pRowBgra(premultiplied.data(), bgraFilter.Taps(), kRowBgra.Data());
+            ASSERT_EQ(row.All(), kRow.All());
+            ASSERT_EQ(rowBgra.All(), kRowBgra.All());
+        }
+    }
+}
+
+// The BGRA passes weigh colours by alpha + 1: an opaque pixel's colour reaches into its
+// transparent neighbours' place almost whole, and a transparent one adds next to nothing.
+TEST(ResizeRow, BgraColoursFollowAlpha)
+{
+    CResizeFilter filter;
+    filter.Build(PixelGrid(2), 2, PixelGrid(1), 1, kBgraTapAlign);
+    const BYTE row[8] = {255, 255, 255, 255, 0, 0, 0, 0}; // opaque white, transparent black
+    const BYTE* rows[1] = {row};
+    const std::int16_t one[1] = {16384};
+    std::vector<std::uint16_t> columns(4 * (2 + filter.Stride()));
+    for (const ResizeRowKernel& kernel : ResizeRowKernels()) {
+        kernel.m_pColumnsBgra(rows, one, 1, columns.data(), 2);
+        BYTE out[4];
+        kernel.m_pRowBgra(columns.data(), filter.Taps(), out);
+        EXPECT_EQ(254, out[0]) << kernel.m_sName << ": 255 x 256 / (256 + 1) rounded";
+        EXPECT_EQ(254, out[1]) << kernel.m_sName;
+        EXPECT_EQ(254, out[2]) << kernel.m_sName;
+        EXPECT_EQ(128, out[3]) << kernel.m_sName << ": alpha is the plain mean, 127.5 rounded up";
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ResizeRow, ChoosesTheFastestKernel)
+{
+    ASSERT_GE(ResizeRowKernels().size(), 2u) << "an SSE2 kernel beside the reference";
+    EXPECT_STREQ("sse2", ResizeRowKernels()[1].m_sName);
+    EXPECT_EQ(&ResizeRowKernels().back(), &SelectResizeRow());
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+// The transition row kernels: the mix formula and its exact ends, every optimised kernel
+// against the reference on random rows, and the plain kernels against models of their own.
+#include "pixels/TransitionRows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<BYTE> RandomBytes(std::size_t count, std::mt19937& random)
+{
+    std::vector<BYTE> bytes(count);
+    for (BYTE& b : bytes)
+        b = BYTE(random());
+    return bytes;
+}
+
+// Weights in runs, as the transitions make them: 0, 256, values in between and a few
+// above 256 (which count as 256).
+std::vector<uint16_t> RandomWeights(std::size_t count, std::mt19937& random)
+{
+    std::vector<uint16_t> weights(count);
+    for (std::size_t i = 0; i < count;) {
+        const std::size_t run = 1 + random() % 12;
+        const int kind = random() % 4;
+        for (std::size_t j = 0; j < run && i < count; ++j, ++i)
+            weights[i] = kind == 0 ? 0 : kind == 1 ? 256 : kind == 2 ? uint16_t(random() % 257) : uint16_t(random());
+    }
+    return weights;
+}
+
+BYTE Mix(unsigned a, unsigned b, unsigned w) { return BYTE((a * (256 - w) + b * w + 128) >> 8); }
+
+TEST(TransitionRows, MixFollowsTheFormulaAndIsExactAtBothEnds)
+{
+    std::mt19937 random(1);
+    const std::vector<BYTE> a = RandomBytes(4 * 300, random), b = RandomBytes(4 * 300, random);
+    std::vector<uint16_t> weights(300);
+    for (std::size_t i = 0; i < weights.size(); ++i)
+        weights[i] = uint16_t(i < 257 ? i : 256 + i);
+    std::vector<BYTE> out(a.size());
+    MixRowReference(a, b, weights, out);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const unsigned w = std::min<unsigned>(weights[i / 4], 256);
+        ASSERT_EQ(Mix(a[i], b[i], w), out[i]) << "byte " << i << " weight " << weights[i / 4];
+    }
+    for (std::size_t c = 0; c < 4; ++c) {
+        EXPECT_EQ(a[c], out[c]) << "weight 0 gives the first picture";
+        EXPECT_EQ(b[4 * 256 + c], out[4 * 256 + c]) << "weight 256 gives the second";
+    }
+}
+
+// Every set's kernels against the reference sets, byte for byte, with guard bytes.
+TEST(TransitionRows, EveryKernelMatchesTheReferenceOnRandomRows)
+{
+    const std::size_t widths[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 64, 100, 1023, 4099};
+    constexpr std::size_t kGuard = 16;
+    std::mt19937 random(20240613);
+    const TransitionRowKernels& reference = TransitionRowKernelSets()[0];
+    for (const TransitionRowKernels& set : TransitionRowKernelSets())
+        for (std::size_t width : widths)
+            for (std::size_t shift : {0, 1, 3}) {
+                SCOPED_TRACE(testing::Message() << set.m_sName << " width " << width << " shift " << shift);
+                const std::vector<BYTE> a = RandomBytes(4 * width + kGuard, random);
+                const std::vector<BYTE> b = RandomBytes(4 * width + kGuard, random);
+                const std::vector<uint16_t> weights = RandomWeights(width, random);
+                const std::vector<BYTE> thresholds = RandomBytes(width, random);
+                const std::span<const BYTE> inA(a.data() + shift, 4 * width), inB(b.data() + 2 * shift / 3, 4 * width);
+                const std::vector<BYTE> start = RandomBytes(4 * width + 2 * kGuard, random);
+                const auto target = [&](std::vector<BYTE>& bytes) {
+                    return std::span<BYTE>(bytes.data() + kGuard + shift, 4 * width);
+                };
+                std::vector<BYTE> expected = start, actual = start;
+                reference.m_pCopy(inA, target(expected));
+                set.m_pCopy(inA, target(actual));
+                ASSERT_EQ(expected, actual) << "copy";
+                expected = actual = start;
+                reference.m_pMix(inA, inB, weights, target(expected));
+                set.m_pMix(inA, inB, weights, target(actual));
+                ASSERT_EQ(expected, actual) << "mix";
+                for (int32_t weight : {-7, 0, 1, 128, 255, 256, 999}) {
+                    expected = actual = start;
+                    reference.m_pMixUniform(inA, inB, weight, target(expected));
+                    set.m_pMixUniform(inA, inB, weight, target(actual));
+                    ASSERT_EQ(expected, actual) << "uniform mix, weight " << weight;
+                }
+                for (int32_t level : {-1, 0, 1, 77, 255, 256, 300}) {
+                    expected = actual = start;
+                    reference.m_pSelect(inA, inB, thresholds, level, target(expected));
+                    set.m_pSelect(inA, inB, thresholds, level, target(actual));
+                    ASSERT_EQ(expected, actual) << "select, level " << level;
+                }
+            }
+}
+
+TEST(TransitionRows, SelectTakesTheSecondBelowTheLevel)
+{
+    const std::vector<BYTE> a(4 * 4, 1), b(4 * 4, 2);
+    const std::vector<BYTE> thresholds = {0, 99, 100, 255};
+    std::vector<BYTE> out(16);
+    SelectRowReference(a, b, thresholds, 100, out);
+    EXPECT_EQ((std::vector<BYTE>{2, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1}), out);
+    SelectRowReference(a, b, thresholds, 256, out);
+    EXPECT_EQ(b, out);
+    SelectRowReference(a, b, thresholds, 0, out);
+    EXPECT_EQ(a, out);
+}
+
+TEST(TransitionRows, DistanceMixChangesAlikePixelsFirst)
+{
+    // Pixel 0 differs by 10 in one channel (a mean difference of 3), pixel 1 by 200 in all.
+    const std::vector<BYTE> a = {10, 10, 10, 255, 0, 0, 0, 55};
+    const std::vector<BYTE> b = {20, 10, 10, 255, 200, 200, 200, 255};
+    std::vector<BYTE> out(8);
+    DistanceMixRow(a, b, 256 * (3 + 64), out);
+    EXPECT_EQ(20, out[0]) << "a mean difference of 3 is done at level 256 x (3 + 64)";
+    EXPECT_EQ(0, out[4]) << "a mean difference of 200 has not started";
+    DistanceMixRow(a, b, 256 * (3 + 32), out);
+    EXPECT_EQ(15, out[0]) << "halfway through its 64 levels";
+    DistanceMixRow(a, b, 0, out);
+    EXPECT_EQ(a, out);
+    DistanceMixRow(a, b, 256 * (255 + 64), out);
+    EXPECT_EQ(b, out);
+}
+
+TEST(TransitionRows, GreyKeepsAlphaAndWeighsTheChannels)
+{
+    const std::vector<BYTE> in = {255, 0, 0, 7, 0, 255, 0, 8, 0, 0, 255, 9, 255, 255, 255, 10};
+    std::vector<BYTE> out(in.size());
+    GreyRow(in, out);
+    EXPECT_EQ((std::vector<BYTE>{29, 29, 29, 7, 149, 149, 149, 8, 77, 77, 77, 9, 255, 255, 255, 10}), out);
+}
+
+TEST(TransitionRows, BoxBlurIsTheMeanOfTheWindowWithRepeatedEnds)
+{
+    std::mt19937 random(4);
+    for (std::size_t width : {1, 2, 5, 33})
+        for (int32_t radius : {0, 1, 2, 7, 40}) {
+            const std::vector<BYTE> in = RandomBytes(4 * width, random);
+            std::vector<BYTE> out(in.size());
+            BoxBlurRow(in, radius, out);
+            for (std::size_t x = 0; x < width; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    uint32_t sum = 0;
+                    for (int64_t k = int64_t(x) - radius; k <= int64_t(x) + radius; ++k)
+                        sum += in[4 * std::size_t(std::clamp<int64_t>(k, 0, int64_t(width) - 1)) + c];
+                    const uint32_t count = 2 * radius + 1;
+                    ASSERT_EQ((sum + count / 2) / count, out[4 * x + c])
+                        << "width " << width << " radius " << radius << " pixel " << x;
+                }
+        }
+}
+
+TEST(TransitionRows, SampleRowMixesItsTwoSources)
+{
+    const std::vector<BYTE> in = {0, 0, 0, 0, 200, 100, 40, 255};
+    const std::vector<SampleColumn> columns = {{0, 1, 0}, {0, 1, 128}, {0, 1, 256}, {1, 1, 77}};
+    std::vector<BYTE> out(16);
+    SampleRow(in, columns, out);
+    EXPECT_EQ((std::vector<BYTE>{0, 0, 0, 0, 100, 50, 20, 128, 200, 100, 40, 255, 200, 100, 40, 255}), out);
+}
+
+TEST(TransitionRows, BlocksAreTheMeansOfTheirPixels)
+{
+    // Two rows of five pixels, blocks of two: means of 2 x 2, 2 x 2 and the last 1 x 2.
+    const std::vector<BYTE> row0 = {0, 0, 0, 0, 4, 4, 4, 4, 10, 0, 0, 0, 20, 0, 0, 0, 100, 1, 2, 3};
+    const std::vector<BYTE> row1 = {8, 8, 8, 8, 4, 4, 4, 4, 30, 0, 0, 0, 40, 0, 0, 0, 50, 1, 2, 4};
+    std::vector<uint32_t> sums(12, 0);
+    SumBlocks(row0, 2, sums);
+    SumBlocks(row1, 2, sums);
+    std::vector<BYTE> out(20);
+    FillBlocks(sums, 2, 2, out);
+    EXPECT_EQ((std::vector<BYTE>{4, 4, 4, 4, 4, 4, 4, 4, 25, 0, 0, 0, 25, 0, 0, 0, 75, 1, 2, 4}), out);
+}
+
+} // namespace

@@ -1,0 +1,263 @@
+// The transitions through the effects processor: exact ends for every kind, checksums
+// halfway, what a few kinds look like, and the rules of progress, sizes and row order.
+#include "EffectsTest.h"
+
+#include "effects/TransitionCatalogue.h"
+
+#include <cmath>
+#include <iomanip>
+#include <limits>
+#include <sstream>
+
+namespace {
+
+class Transitions : public MediaTest {
+protected:
+    void SetUp() override
+    {
+        MediaTest::SetUp();
+        m_pEffects = NewEffects();
+        ASSERT_TRUE(m_pEffects);
+    }
+    void TearDown() override
+    {
+        m_pEffects.Reset();
+        MediaTest::TearDown();
+    }
+
+    // The output of effect `effect` of length 1 at effect time `time`, the frames of the
+    // three pictures made with the given codes.
+    Picture Draw(int effect, double time, const Picture& overlay, const Picture& from, const Picture& to,
+                 LONG fromCode = CSP_BGRA, LONG toCode = CSP_BGRA, double duration = 1)
+    {
+        EXPECT_TRUE(Load(m_pEffects.Get(), ComposeText(duration, effect))) << "effect " << effect;
+        return DrawLoaded(time, overlay, from, to, fromCode, toCode);
+    }
+
+    Picture DrawLoaded(double time, const Picture& overlay, const Picture& from, const Picture& to,
+                       LONG fromCode = CSP_BGRA, LONG toCode = CSP_BGRA)
+    {
+        ComPtr<IVideoFrame> frames[3] = {FrameOf(overlay, CSP_BGRA), FrameOf(from, fromCode), FrameOf(to, toCode)};
+        for (LONG input = 0; input < 3; ++input)
+            EXPECT_HR(S_OK, SetInput(m_pEffects.Get(), input, frames[input].Get()));
+        EXPECT_HR(S_OK, m_pEffects->SetEffectTime(time));
+        ComPtr<IVideoFrame> output = ProcessAndFetch(m_pEffects.Get());
+        if (!output)
+            return {};
+        LONG code = 0;
+        EXPECT_HR(S_OK, output->GetColorSpace(&code));
+        EXPECT_EQ(CSP_BGRA, code) << "transitions give top-row-first BGRA";
+        return PictureOf(output.Get());
+    }
+
+    ComPtr<IImageEffects> m_pEffects;
+};
+
+struct Size {
+    LONG m_nWidth, m_nHeight;
+};
+
+TEST_F(Transitions, EveryKindShowsTheFirstPictureAtTheStartAndTheSecondAtTheEnd)
+{
+    const Size sizes[] = {{1, 1}, {2, 3}, {37, 23}, {64, 9}, {5, 40}};
+    std::mt19937 random(99);
+    for (const TransitionKind& kind : TransitionCatalogue()) {
+        if (kind.m_nShape == TransitionShape::None)
+            continue;
+        for (const Size& size : sizes) {
+            SCOPED_TRACE(testing::Message() << kind.m_sName << " (" << kind.m_nNumber << ") at " << size.m_nWidth << "x"
+                                            << size.m_nHeight);
+            const Picture overlay = RandomPicture(size.m_nWidth, size.m_nHeight, random);
+            const Picture from = RandomPicture(size.m_nWidth, size.m_nHeight, random);
+            const Picture to = RandomPicture(size.m_nWidth, size.m_nHeight, random);
+            ASSERT_EQ(from, Draw(kind.m_nNumber, 0, overlay, from, to)) << "p = 0";
+            ASSERT_EQ(to, DrawLoaded(1, overlay, from, to)) << "p = 1";
+            ASSERT_EQ(from, DrawLoaded(-3, overlay, from, to)) << "before the start";
+            ASSERT_EQ(to, DrawLoaded(7, overlay, from, to)) << "after the end";
+        }
+    }
+}
+
+// Patterns that every kind changes visibly halfway: smooth ramps and stripes, alpha
+// varying too, deterministic on every platform.
+Picture Pattern(LONG width, LONG height, int seed)
+{
+    Picture picture{width, height, std::vector<BYTE>(4 * std::size_t(width) * height)};
+    for (LONG y = 0; y < height; ++y)
+        for (LONG x = 0; x < width; ++x) {
+            BYTE* p = picture.At(x, y);
+            p[0] = BYTE(seed * 60 + x * 7);
+            p[1] = BYTE(255 - y * 11 + seed * 13);
+            p[2] = BYTE(((x / 3 + y / 4 + seed) % 2) * 200 + 20);
+            p[3] = BYTE(128 + (x + y * seed) % 128);
+        }
+    return picture;
+}
+
+// The checksum of each kind halfway, on 37 x 23 pictures, folded in number order into one
+// CRC. When it changes, the per-kind list printed tells which kinds did.
+TEST_F(Transitions, HalfwayChecksumsAreTheGoldenOnes)
+{
+    constexpr uint32_t kGolden = 0x2b8e05feu;
+    const Picture overlay = Pattern(37, 23, 0), from = Pattern(37, 23, 1), to = Pattern(37, 23, 2);
+    uint32_t folded = 0;
+    std::ostringstream each;
+    for (const TransitionKind& kind : TransitionCatalogue()) {
+        if (kind.m_nShape == TransitionShape::None)
+            continue;
+        const Picture halfway = Draw(kind.m_nNumber, 0.5, overlay, from, to);
+        ASSERT_EQ(37 * 23 * 4u, halfway.m_oPixels.size()) << kind.m_sName;
+        const uint32_t crc = Crc32(halfway.m_oPixels.data(), halfway.m_oPixels.size());
+        const BYTE bytes[4] = {BYTE(crc), BYTE(crc >> 8), BYTE(crc >> 16), BYTE(crc >> 24)};
+        folded = Crc32(bytes, 4, folded);
+        each << "  " << std::setw(2) << kind.m_nNumber << " " << std::setw(12) << std::left << kind.m_sName
+             << std::right << " 0x" << std::hex << std::setw(8) << std::setfill('0') << crc << std::dec
+             << std::setfill(' ') << "\n";
+        EXPECT_NE(from, halfway) << kind.m_sName << " has changed nothing halfway";
+        EXPECT_NE(to, halfway) << kind.m_sName << " is done halfway";
+    }
+    EXPECT_EQ(kGolden, folded) << "folded 0x" << std::hex << folded << std::dec << "; per kind:\n" << each.str();
+}
+
+// What a few kinds look like halfway on plain pictures: the first all 10s, the second all
+// 200s, 10 x 6 pixels (so the middle falls between pixels).
+TEST_F(Transitions, LookTheWayTheirNamesSay)
+{
+    const Picture plainFrom{10, 6, std::vector<BYTE>(240, 10)}, plainTo{10, 6, std::vector<BYTE>(240, 200)};
+    struct Expectation {
+        const char* m_sKind;
+        LONG m_nX, m_nY;
+        BYTE m_nValue; // of every byte of that pixel
+    };
+    const Expectation expectations[] = {
+        {"fade", 3, 3, 105},        {"wipeleft", 4, 0, 10},    {"wipeleft", 5, 0, 200},  {"wiperight", 4, 5, 200},
+        {"wiperight", 5, 5, 10},    {"wipeup", 0, 2, 10},      {"wipeup", 9, 3, 200},    {"wipedown", 0, 2, 200},
+        {"wipedown", 9, 3, 10},     {"slideleft", 4, 1, 10},   {"slideleft", 5, 1, 200}, {"coverup", 2, 3, 200},
+        {"coverup", 2, 2, 10},      {"revealdown", 7, 2, 200}, {"revealdown", 7, 3, 10}, {"circleopen", 5, 3, 200},
+        {"circleopen", 0, 0, 10},   {"circleclose", 5, 3, 10}, {"circleclose", 0, 0, 200}, {"wipetl", 0, 0, 200},
+        {"wipetl", 9, 5, 10},       {"wipebr", 9, 5, 200},     {"wipebr", 0, 0, 10},     {"vertopen", 5, 0, 200},
+        {"vertopen", 0, 0, 10},     {"horzclose", 0, 0, 200},  {"horzclose", 0, 3, 10},  {"squeezeh", 0, 0, 200},
+        {"squeezeh", 0, 3, 10},     {"squeezev", 0, 0, 200},   {"squeezev", 5, 0, 10},   {"smoothleft", 0, 0, 10},
+        {"smoothleft", 9, 0, 200},
+    };
+    for (const Expectation& e : expectations) {
+        int number = -1;
+        for (const TransitionKind& kind : TransitionCatalogue())
+            if (std::string_view(kind.m_sName) == e.m_sKind)
+                number = kind.m_nNumber;
+        ASSERT_GE(number, 1) << e.m_sKind;
+        const Picture out = Draw(number, 0.5, plainFrom, plainFrom, plainTo);
+        ASSERT_EQ(240u, out.m_oPixels.size()) << e.m_sKind;
+        const BYTE* pixel = out.At(e.m_nX, e.m_nY);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(e.m_nValue, pixel[c]) << e.m_sKind << " at (" << e.m_nX << ", " << e.m_nY << ") channel " << c;
+    }
+}
+
+TEST_F(Transitions, FadeBlackIsOpaqueBlackHalfwayAndDissolvePicksWholePixels)
+{
+    std::mt19937 random(5);
+    const Picture from = RandomPicture(40, 30, random), to = RandomPicture(40, 30, random);
+    const Picture black = Draw(13, 0.5, from, from, to);
+    for (std::size_t i = 0; i < black.m_oPixels.size(); ++i)
+        ASSERT_EQ(i % 4 == 3 ? 255 : 0, black.m_oPixels[i]) << "byte " << i;
+    const Picture dissolved = Draw(26, 0.5, from, from, to);
+    int second = 0;
+    for (std::size_t i = 0; i < dissolved.m_oPixels.size(); i += 4) {
+        const bool isFrom = std::equal(&dissolved.m_oPixels[i], &dissolved.m_oPixels[i] + 4, &from.m_oPixels[i]);
+        const bool isTo = std::equal(&dissolved.m_oPixels[i], &dissolved.m_oPixels[i] + 4, &to.m_oPixels[i]);
+        ASSERT_TRUE(isFrom || isTo) << "pixel " << i / 4;
+        second += isTo && !isFrom;
+    }
+    EXPECT_NEAR(600, second, 80) << "about half of 1200 pixels";
+}
+
+TEST_F(Transitions, InputsOfOtherSizesArePlacedAtTheCornerAndClipped)
+{
+    std::mt19937 random(6);
+    const Picture overlay = RandomPicture(5, 4, random);
+    const Picture small = RandomPicture(3, 2, random), large = RandomPicture(7, 6, random);
+    Picture padded{5, 4, std::vector<BYTE>(80, 0)}, clipped{5, 4, std::vector<BYTE>(80, 0)};
+    for (LONG y = 0; y < 4; ++y)
+        for (LONG x = 0; x < 5; ++x) {
+            if (x < 3 && y < 2)
+                std::copy_n(small.At(x, y), 4, padded.At(x, y));
+            std::copy_n(large.At(x, y), 4, clipped.At(x, y));
+        }
+    EXPECT_EQ(padded, Draw(1, 0, overlay, small, large));
+    EXPECT_EQ(clipped, DrawLoaded(1, overlay, small, large));
+    EXPECT_EQ(clipped, DrawLoaded(0, overlay, large, small));
+}
+
+TEST_F(Transitions, RowOrderOfTheInputsDoesNotChangeThePicture)
+{
+    std::mt19937 random(7);
+    const Picture overlay = RandomPicture(13, 7, random);
+    const Picture from = RandomPicture(13, 7, random), to = RandomPicture(13, 7, random);
+    for (const TransitionKind& kind : TransitionCatalogue()) {
+        if (kind.m_nShape == TransitionShape::None)
+            continue;
+        const Picture topDown = Draw(kind.m_nNumber, 0.4, overlay, from, to);
+        EXPECT_EQ(topDown, DrawLoaded(0.4, overlay, from, to, CSP_BGRA | CSP_VFLIP, CSP_BGRA)) << kind.m_sName;
+        EXPECT_EQ(topDown, DrawLoaded(0.4, overlay, from, to, CSP_BGRA, CSP_BGRA | CSP_VFLIP)) << kind.m_sName;
+    }
+}
+
+TEST_F(Transitions, ProgressIsTheEffectTimeOverTheLengthHeldToZeroAndOne)
+{
+    std::mt19937 random(8);
+    const Picture overlay = RandomPicture(4, 4, random);
+    const Picture from = RandomPicture(4, 4, random), to = RandomPicture(4, 4, random);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double m_dDuration, m_dTime;
+        bool m_bSecond;
+    };
+    const Case cases[] = {
+        {0, 0, true},     {0, -5, true},     {-3, 0, true},    {-0.5, 100, true}, {2, nan, false},
+        {2, inf, true},   {2, -inf, false},  {2, 1e300, true}, {2, -1e300, false}, {1e300, 5, false},
+        {1e300, inf, true}, {2, 2, true},    {2, 1e-9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Time " << c.m_dDuration << ", effect time " << c.m_dTime);
+        EXPECT_EQ(c.m_bSecond ? to : from, Draw(2, c.m_dTime, overlay, from, to, CSP_BGRA, CSP_BGRA, c.m_dDuration));
+    }
+}
+
+TEST_F(Transitions, OutputHasTheOverlaySizeAndAspect)
+{
+    std::mt19937 random(9);
+    ComPtr<IVideoFrame> overlay = FrameOf(RandomPicture(6, 3, random), CSP_BGRA | CSP_VFLIP);
+    ComPtr<IVideoFrame> from = FrameOf(RandomPicture(6, 3, random), CSP_BGRA);
+    ASSERT_TRUE(overlay && from);
+    ASSERT_HR(S_OK, overlay->SetAspectRatioX(16));
+    ASSERT_HR(S_OK, overlay->SetAspectRatioY(9));
+    ASSERT_TRUE(Load(m_pEffects.Get(), ComposeText(2, 20)));
+    ASSERT_HR(S_OK, SetInput(m_pEffects.Get(), 0, overlay.Get()));
+    ASSERT_HR(S_OK, SetInput(m_pEffects.Get(), 1, from.Get()));
+    ASSERT_HR(S_OK, SetInput(m_pEffects.Get(), 2, from.Get()));
+    ComPtr<IVideoFrame> output = ProcessAndFetch(m_pEffects.Get());
+    ASSERT_TRUE(output);
+    LONG value = 0;
+    EXPECT_HR(S_OK, output->GetWidth(&value));
+    EXPECT_EQ(6, value);
+    EXPECT_HR(S_OK, output->GetHeight(&value));
+    EXPECT_EQ(3, value);
+    EXPECT_HR(S_OK, output->GetAspectRatioX(&value));
+    EXPECT_EQ(16, value);
+    EXPECT_HR(S_OK, output->GetAspectRatioY(&value));
+    EXPECT_EQ(9, value);
+    EXPECT_NE(overlay.Get(), output.Get());
+}
+
+TEST_F(Transitions, EffectZeroHandsBackTheOverlayFrameItself)
+{
+    std::mt19937 random(10);
+    ComPtr<IVideoFrame> overlay = FrameOf(RandomPicture(3, 3, random), CSP_BGRA);
+    ASSERT_TRUE(overlay && Load(m_pEffects.Get(), ComposeText(2, 0)));
+    ASSERT_HR(S_OK, SetInput(m_pEffects.Get(), 0, overlay.Get()));
+    ComPtr<IVideoFrame> output = ProcessAndFetch(m_pEffects.Get());
+    EXPECT_EQ(overlay.Query<IUnknown>().Get(), output.Query<IUnknown>().Get());
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+// The optimised kernels against the plain ones, byte for byte: random windows, runs,
+// targets and alignments, each iteration replayable by its seed.
+#include "KernelTestSupport.h"
+
+#include "kernels/DrawKernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace OrbelGdiplus;
+using GdiplusKernelTest::Crc32;
+using GdiplusKernelTest::CRandom;
+
+constexpr std::size_t kCounts[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 64, 100, 257};
+constexpr std::size_t kGuard = 64;
+constexpr unsigned char kGuardByte = 0x5A;
+
+// A run of target pixels inside guard bytes, at a chosen misalignment.
+class CGuardedTarget {
+public:
+    CGuardedTarget(const std::vector<std::uint32_t>& pixels, std::size_t shift)
+        : m_oBytes(4 * pixels.size() + 2 * kGuard + shift, kGuardByte), m_nShift(shift)
+    {
+        std::memcpy(Pixels(), pixels.data(), 4 * pixels.size());
+    }
+    unsigned char* Pixels() { return m_oBytes.data() + kGuard + m_nShift; }
+    const std::vector<unsigned char>& Bytes() const { return m_oBytes; }
+
+private:
+    std::vector<unsigned char> m_oBytes;
+    std::size_t m_nShift;
+};
+
+// A run whose every position lies where the kernel may sample: from a random start to
+// a random end inside the window (bilinear: one pixel in from the right and bottom).
+TransformedRow RandomRun(CRandom& random, const std::vector<std::uint32_t>& window, std::size_t width,
+                         std::size_t height, bool bilinear, std::size_t count)
+{
+    const std::uint64_t limitX = (width - (bilinear ? 1 : 0)) * 65536 - 1;
+    const std::uint64_t limitY = (height - (bilinear ? 1 : 0)) * 65536 - 1;
+    const auto position = [&](std::uint64_t limit) { return static_cast<std::int64_t>(random.Below(static_cast<std::uint32_t>(limit + 1))); };
+    const std::int64_t x0 = position(limitX), x1 = position(limitX), y0 = position(limitY), y1 = position(limitY);
+    const auto steps = static_cast<std::int64_t>(count > 1 ? count - 1 : 1);
+    // Steps that stay inside: truncated toward the start.
+    const std::int64_t stepX = (x1 - x0) / steps, stepY = (y1 - y0) / steps;
+    return {window.data(), width, height, static_cast<std::uint64_t>(x0), static_cast<std::uint64_t>(y0), stepX, stepY,
+            nullptr, count};
+}
+
+class RowKernels : public ::testing::TestWithParam<DrawKernels> {};
+
+TEST_P(RowKernels, TransformedRowsGiveThePlainBytes)
+{
+    const DrawKernels& kernels = GetParam();
+    std::uint32_t folded = 0;
+    for (std::uint32_t seed = 1; seed <= 400; ++seed) {
+        CRandom random(seed);
+        const bool bilinear = seed % 2 == 1;
+        const std::size_t width = 2 + random.Below(40), height = 2 + random.Below(20);
+        const std::vector<std::uint32_t> window = random.PremultipliedPixels(width * height);
+        const std::size_t count = kCounts[random.Below(std::size(kCounts))];
+        TransformedRow row = RandomRun(random, window, width, height, bilinear, count);
+        const std::vector<std::uint32_t> pixels = random.Pixels(count);
+        const std::size_t shift = random.Below(4);
+        CGuardedTarget expected(pixels, shift), actual(pixels, shift);
+        row.pTarget = expected.Pixels();
+        (bilinear ? BilinearRowPlain : NearestRowPlain)(row);
+        row.pTarget = actual.Pixels();
+        (bilinear ? kernels.pBilinearRow : kernels.pNearestRow)(row);
+        ASSERT_EQ(actual.Bytes(), expected.Bytes()) << "seed " << seed << (bilinear ? " bilinear" : " nearest")
+                                                    << " window " << width << " x " << height << " count " << count;
+        folded = Crc32(actual.Bytes().data(), actual.Bytes().size(), folded);
+    }
+    std::printf("%s transformed rows: checksum %08x\n", kernels.sName, folded);
+}
+
+// Windows too wide for 32-bit lanes go through the plain arithmetic.
+TEST_P(RowKernels, WideWindowsGiveThePlainBytes)
+{
+    const DrawKernels& kernels = GetParam();
+    CRandom random(7);
+    const std::size_t width = 40000, height = 2;
+    const std::vector<std::uint32_t> window = random.PremultipliedPixels(width * height);
+    for (const bool bilinear : {true, false}) {
+        TransformedRow row = RandomRun(random, window, width, height, bilinear, 100);
+        const std::vector<std::uint32_t> pixels = random.Pixels(100);
+        CGuardedTarget expected(pixels, 0), actual(pixels, 0);
+        row.pTarget = expected.Pixels();
+        (bilinear ? BilinearRowPlain : NearestRowPlain)(row);
+        row.pTarget = actual.Pixels();
+        (bilinear ? kernels.pBilinearRow : kernels.pNearestRow)(row);
+        EXPECT_EQ(actual.Bytes(), expected.Bytes()) << (bilinear ? "bilinear" : "nearest");
+    }
+}
+
+TEST_P(RowKernels, CopyOverAndPremultiplyGiveThePlainBytes)
+{
+    const DrawKernels& kernels = GetParam();
+    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+        CRandom random(seed);
+        const std::size_t count = kCounts[random.Below(std::size(kCounts))];
+        const std::vector<std::uint32_t> source = random.Pixels(count);
+        const std::vector<std::uint32_t> pixels = random.Pixels(count);
+        const std::size_t shift = random.Below(4);
+        CGuardedTarget from(source, (shift + 1) % 4);
+        CGuardedTarget expected(pixels, shift), actual(pixels, shift);
+        CopyOverRowPlain(from.Pixels(), expected.Pixels(), count);
+        kernels.pCopyOverRow(from.Pixels(), actual.Pixels(), count);
+        ASSERT_EQ(actual.Bytes(), expected.Bytes()) << "copy-over, seed " << seed << " count " << count;
+        std::vector<std::uint32_t> plain(count), optimised(count);
+        PremultiplyRowPlain(from.Pixels(), plain.data(), count);
+        kernels.pPremultiplyRow(from.Pixels(), optimised.data(), count);
+        ASSERT_EQ(optimised, plain) << "premultiply, seed " << seed << " count " << count;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Supported, RowKernels, ::testing::ValuesIn(SupportedDrawKernels()),
+                         [](const ::testing::TestParamInfo<DrawKernels>& info) { return std::string(info.param.sName); });
+
+} // namespace
