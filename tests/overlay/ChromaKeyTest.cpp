@@ -124,3 +124,40 @@ TEST_F(ChromaKeyTest, ResultsThatAreNotFramesOrTooSmall)
     Effects().pResult.Reset();
     EXPECT_EQ(notAFrame.m_nReferences, 0);
 }
+
+class GreenScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(OrbelMediaRegisterClasses(), S_OK); }
+    void TearDown() override
+    {
+        m_pOverlay.Reset();
+        EXPECT_EQ(OrbelMediaRevokeClasses(), S_OK);
+    }
+    ComPtr<CVideoOverlay> m_pOverlay = ComPtr<CVideoOverlay>::Attach(new CVideoOverlay);
+};
+
+TEST_F(GreenScreenTest, KeyedAreaLinesUpWithThePicture)
+{
+    // Green above, red below; the key removes the green, and the picture is not mirrored.
+    ASSERT_EQ(m_pOverlay->SetXML(Document("<o centerx='4' centery='4' AlphaTransparency='255'>"
+                                          "<ChromokeySetting color='65280' threshold='40'/></o>")
+                                     .Get()),
+              S_OK);
+    std::vector<BYTE> picture = Fill(8, 8, 0, 0, 255, 255);
+    for (size_t i = 0; i < 8 * 4; ++i)
+        for (size_t c = 0; c < 3; ++c)
+            picture[i * 4 + c] = c == 1 ? 255 : 0;
+    ComPtr<IVideoFrame> destination = MakeFrame(8, 8, Fill(8, 8, 255, 0, 0, 255));
+    ComPtr<IVideoFrame> overlay = MakeFrame(8, 8, picture);
+    m_pOverlay->SetTime(0);
+    ASSERT_EQ(m_pOverlay->DrawFrame(destination.Get(), overlay.Get()), S_OK);
+    const std::vector<BYTE> result = FramePixels(destination.Get());
+    for (LONG y = 0; y < 8; ++y) {
+        const BYTE* p = &result[(y * 8 + 3) * 4];
+        SCOPED_TRACE(y);
+        if (y < 4)
+            EXPECT_EQ(p[0], 255) << "keyed: the blue destination shows";
+        else
+            EXPECT_EQ(p[2], 255) << "the red picture stays";
+    }
+}
