@@ -37,7 +37,8 @@ HRESULT CVideoFrame::Duplicate(LONG mode, IUnknown** ppDuplicate) noexcept
         ComPtr<CVideoFrame> copy = ComPtr<CVideoFrame>::Attach(new CVideoFrame());
         copy->m_oProperties = m_oProperties;
         if (mode == DUPLICATE_DEEP && m_pBuffer) {
-            Buffer buffer(static_cast<BYTE*>(std::malloc(static_cast<std::size_t>(m_nBufferSize))));
+            const auto nBytes = static_cast<std::size_t>(m_nBufferSize);
+            Buffer buffer(FrameBufferPool().Acquire(nBytes, false), FreeBuffer{nBytes});
             if (!buffer)
                 return E_OUTOFMEMORY;
             std::memcpy(buffer.get(), m_pBuffer.get(), static_cast<std::size_t>(m_nBufferSize));
@@ -56,8 +57,8 @@ HRESULT CVideoFrame::AllocateBuffer(LONG byteCount) noexcept
             return E_INVALIDARG;
         Buffer buffer;
         if (byteCount > 0) {
-            // calloc: the zeroes of a large buffer cost nothing until it is written.
-            buffer.reset(static_cast<BYTE*>(std::calloc(static_cast<std::size_t>(byteCount), 1)));
+            const auto nBytes = static_cast<std::size_t>(byteCount);
+            buffer = Buffer(FrameBufferPool().Acquire(nBytes, true), FreeBuffer{nBytes});
             if (!buffer)
                 return E_OUTOFMEMORY;
         }

@@ -11,6 +11,8 @@
 // pointers get E_POINTER.
 #pragma once
 
+#include "FrameBufferPool.h"
+
 #include "FrameLayout.h"
 
 #include <media/ComObject.h>
@@ -52,8 +54,10 @@ public:
     HRESULT STDMETHODCALLTYPE GetPlaneCount(LONG* pCount) noexcept override;
 
 private:
+    // Buffers go back to the pool, which keeps a few large ones for the next frames.
     struct FreeBuffer {
-        void operator()(BYTE* p) const noexcept { std::free(p); }
+        std::size_t nBytes;
+        void operator()(BYTE* p) const noexcept { FrameBufferPool().Release(p, nBytes); }
     };
     using Buffer = std::unique_ptr<BYTE[], FreeBuffer>;
 

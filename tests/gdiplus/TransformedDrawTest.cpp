@@ -230,14 +230,14 @@ TEST(TransformedDraw, ExtremeMapsStayInsideTheirBuffers)
         }
 }
 
-// A source wider than 32-bit lanes address is drawn through the plain arithmetic.
+// A source seen through a window wider than 32-bit lanes address (here shrunk 4000
+// times across) is drawn through the plain arithmetic.
 TEST(TransformedDraw, WideSourcesGiveThePlainBytes)
 {
     CRandom random(3);
-    const Scene scene{40000, 3, 12, 90, CAffineMatrix::Then(CAffineMatrix::Rotation(89.5), CAffineMatrix::Translation(8, -19950)),
-                      Sampling::Bilinear};
+    const Scene scene{40000, 3, 12, 20, CAffineMatrix(1.0 / 4000, 0.001, 0, 4, 1, 2), Sampling::Bilinear};
     const auto source = random.Pixels(40000 * 3);
-    const auto target = random.Pixels(12 * 90);
+    const auto target = random.Pixels(12 * 20);
     const auto plain = Draw(scene, source, target, PlainDrawKernels());
     EXPECT_NE(plain, target);
     EXPECT_EQ(Draw(scene, source, target, ChosenDrawKernels()), plain);

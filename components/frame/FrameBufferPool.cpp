@@ -1,0 +1,8 @@
+#include "FrameBufferPool.h"
+
+CBufferPool& FrameBufferPool() noexcept
+{
+    // Never destroyed: frames a host still holds at exit give their buffers back to it.
+    static CBufferPool& pool = *new CBufferPool;
+    return pool;
+}

@@ -1,0 +1,22 @@
+#include <media/BufferPool.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+TEST(BufferPool, LargeBuffersComeBackZeroedForTheSameSize)
+{
+    CBufferPool pool;
+    const std::size_t large = std::size_t{3} << 20;
+    uint8_t* p = pool.Acquire(large, true);
+    ASSERT_NE(p, nullptr);
+    std::fill(p, p + large, uint8_t{0xAB});
+    pool.Release(p, large);
+    uint8_t* again = pool.Acquire(large, true);
+    EXPECT_EQ(again, p) << "the kept buffer is reused";
+    EXPECT_TRUE(std::all_of(again, again + large, [](uint8_t b) { return b == 0; }));
+    uint8_t* other = pool.Acquire(large + 4, false);
+    EXPECT_NE(other, again) << "only an exact size is reused";
+    pool.Release(other, large + 4);
+    pool.Release(again, large);
+}
