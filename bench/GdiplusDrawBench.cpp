@@ -108,13 +108,18 @@ void Pixman(benchmark::State& state, Sampling sampling, bool keyed)
     pixman_image_unref(dst);
 }
 
-// A copy of the 1080p picture between two buffers of their own.
-void CopyOf1080p(benchmark::State& state)
+// A copy of a 1080p picture: between the same two buffers (warm, as the draws above
+// find their pictures), and cold, each copy between buffers of its own among more than
+// the caches hold.
+void CopyOf1080p(benchmark::State& state, std::size_t pairs)
 {
-    std::vector<std::uint32_t> from = Picture(kTargetWidth, kTargetHeight, 0.01, false);
-    std::vector<std::uint32_t> to(from.size());
+    const std::size_t pixels = static_cast<std::size_t>(kTargetWidth) * kTargetHeight;
+    std::vector<std::uint32_t> from(pairs * pixels, 0xFF808080u);
+    std::vector<std::uint32_t> to(pairs * pixels, 0u);
+    std::size_t next = 0;
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), 4 * from.size());
+        std::memcpy(to.data() + next * pixels, from.data() + next * pixels, 4 * pixels);
+        next = (next + 1) % pairs;
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
@@ -131,6 +136,7 @@ BENCHMARK_CAPTURE(Pixman, BilinearKeyed, Sampling::Bilinear, true)->Unit(benchma
 BENCHMARK_CAPTURE(Ours, NearestSse2, CpuLevel::Sse2, Sampling::Nearest, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Ours, NearestAvx2, CpuLevel::Avx2, Sampling::Nearest, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Pixman, Nearest, Sampling::Nearest, false)->Unit(benchmark::kMillisecond);
-BENCHMARK(CopyOf1080p)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CopyOf1080p, Warm, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CopyOf1080p, Cold, 16)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
