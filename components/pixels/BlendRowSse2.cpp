@@ -1,6 +1,8 @@
 // The blend of BlendRow.h with SSE2, four pixels per step. Channels are widened to 16
 // bits: s * a + d * (255 - a) + 127 is at most 65152, and for such x,
-// (x + 127) / 255 == (t + (t >> 8)) >> 8 with t = x + 128, exactly.
+// (x + 127) / 255 == (t + (t >> 8)) >> 8 with t = x + 128, exactly. Four opaque
+// overlay pixels give the overlay itself and four transparent ones the destination
+// itself, exactly as the formula does, without the arithmetic.
 #include "BlendRowKernels.h"
 
 #if defined(ORBEL_HAVE_SSE2)
@@ -33,10 +35,18 @@ void BlendRowSse2(std::span<BYTE> destination, std::span<const BYTE> overlay) no
     const std::size_t pixels = std::min(destination.size(), overlay.size()) / 4;
     const std::size_t vectorPixels = pixels & ~std::size_t(3);
     const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     BYTE* d = destination.data();
     const BYTE* s = overlay.data();
     for (std::size_t i = 0; i < vectorPixels; i += 4) {
         const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
+        const __m128i alpha = _mm_and_si128(src, alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), src);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF)
+            continue;
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * i));
         const __m128i low = BlendTwoPixels(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
         const __m128i high = BlendTwoPixels(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
