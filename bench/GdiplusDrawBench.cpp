@@ -3,6 +3,7 @@
 // nearest (the bgra mode), each kernel level of ours beside pixman doing the same
 // operation and a plain copy of the 1080p picture, measured in the same run.
 #include "TransformedDraw.h"
+#include "kernels/PixelMath.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -24,16 +25,23 @@ constexpr double kAngle = 30;
 constexpr double kCentreX = 960.37;
 constexpr double kCentreY = 540.61;
 
-// Video-like pictures: smooth waves, opaque; the keyed overlay has a transparent disc.
-std::vector<std::uint32_t> Picture(int w, int h, double frequency, bool keyed)
+enum class Alpha { Opaque, Keyed, KeyedHalf };
+
+// Video-like pictures: smooth waves, opaque; a keyed overlay has a transparent disc, and
+// a half one is at most half opaque (the alpha level 128 of the system's benchmark).
+std::vector<std::uint32_t> Picture(int w, int h, double frequency, Alpha alpha)
 {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const auto wave = [&](double k) { return static_cast<std::uint32_t>(127.5 + 127.5 * std::sin(frequency * (k * x + y))); };
+            const auto wave = [&](double k) {
+                return static_cast<std::uint32_t>(127.5 + 127.5 * std::sin(frequency * (k * x + y)));
+            };
             const double dx = x - w / 2.0, dy = y - h / 2.0;
-            const bool hole = keyed && dx * dx + dy * dy < (h / 3.0) * (h / 3.0);
-            pixels[static_cast<std::size_t>(y) * w + x] = hole ? 0u : 0xFF000000u | (wave(1) << 16) | (wave(0.7) << 8) | wave(1.3);
+            const bool hole = alpha != Alpha::Opaque && dx * dx + dy * dy < (h / 3.0) * (h / 3.0);
+            const std::uint32_t opacity = alpha == Alpha::KeyedHalf ? 0x80000000u : 0xFF000000u;
+            pixels[static_cast<std::size_t>(y) * w + x] =
+                hole ? 0u : opacity | (wave(1) << 16) | (wave(0.7) << 8) | wave(1.3);
         }
     return pixels;
 }
@@ -46,7 +54,7 @@ CAffineMatrix OverlayToTarget()
     return map;
 }
 
-void Ours(benchmark::State& state, CpuLevel level, Sampling sampling, bool keyed)
+void Ours(benchmark::State& state, CpuLevel level, Sampling sampling, Alpha alpha)
 {
     const DrawKernels* kernels = nullptr;
     for (const DrawKernels& set : SupportedDrawKernels())
@@ -56,10 +64,12 @@ void Ours(benchmark::State& state, CpuLevel level, Sampling sampling, bool keyed
         state.SkipWithError("this processor does not run these kernels");
         return;
     }
-    std::vector<std::uint32_t> overlay = Picture(kOverlayWidth, kOverlayHeight, 0.05, keyed);
-    std::vector<std::uint32_t> target = Picture(kTargetWidth, kTargetHeight, 0.01, false);
-    const PixelPlane from{reinterpret_cast<unsigned char*>(overlay.data()), kOverlayWidth, kOverlayHeight, 4 * kOverlayWidth};
-    const PixelPlane onto{reinterpret_cast<unsigned char*>(target.data()), kTargetWidth, kTargetHeight, 4 * kTargetWidth};
+    std::vector<std::uint32_t> overlay = Picture(kOverlayWidth, kOverlayHeight, 0.05, alpha);
+    std::vector<std::uint32_t> target = Picture(kTargetWidth, kTargetHeight, 0.01, Alpha::Opaque);
+    const PixelPlane from{reinterpret_cast<unsigned char*>(overlay.data()), kOverlayWidth, kOverlayHeight,
+                          4 * kOverlayWidth};
+    const PixelPlane onto{reinterpret_cast<unsigned char*>(target.data()), kTargetWidth, kTargetHeight,
+                          4 * kTargetWidth};
     const CAffineMatrix map = OverlayToTarget();
     CDrawScratch scratch;
     for (auto _ : state) {
@@ -68,19 +78,21 @@ void Ours(benchmark::State& state, CpuLevel level, Sampling sampling, bool keyed
         benchmark::ClobberMemory();
     }
     state.counters["overlay px/s"] = benchmark::Counter(static_cast<double>(kOverlayWidth) * kOverlayHeight,
-                                                         benchmark::Counter::kIsIterationInvariantRate);
+                                                        benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // pixman's composite over the turned overlay's bounding box (over the whole picture it
 // would also visit every pixel that the overlay cannot reach).
-void Pixman(benchmark::State& state, Sampling sampling, bool keyed)
+void Pixman(benchmark::State& state, Sampling sampling, Alpha alpha)
 {
-    std::vector<std::uint32_t> overlay = Picture(kOverlayWidth, kOverlayHeight, 0.05, keyed);
-    std::vector<std::uint32_t> target = Picture(kTargetWidth, kTargetHeight, 0.01, false);
-    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kOverlayWidth, kOverlayHeight, overlay.data(),
-                                                   4 * kOverlayWidth);
-    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kTargetWidth, kTargetHeight, target.data(),
-                                                   4 * kTargetWidth);
+    std::vector<std::uint32_t> overlay = Picture(kOverlayWidth, kOverlayHeight, 0.05, alpha);
+    std::vector<std::uint32_t> target = Picture(kTargetWidth, kTargetHeight, 0.01, Alpha::Opaque);
+    for (auto& p : overlay)
+        p = Premultiply(p);
+    pixman_image_t* src =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kOverlayWidth, kOverlayHeight, overlay.data(), 4 * kOverlayWidth);
+    pixman_image_t* dst =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kTargetWidth, kTargetHeight, target.data(), 4 * kTargetWidth);
     CAffineMatrix back;
     OverlayToTarget().Invert(&back);
     pixman_transform_t transform;
@@ -92,7 +104,8 @@ void Pixman(benchmark::State& state, Sampling sampling, bool keyed)
     transform.matrix[1][1] = pixman_double_to_fixed(back.M22());
     transform.matrix[1][2] = pixman_double_to_fixed(back.Dy());
     pixman_image_set_transform(src, &transform);
-    pixman_image_set_filter(src, sampling == Sampling::Bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_filter(src, sampling == Sampling::Bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
+                            nullptr, 0);
     const double c = std::cos(kAngle * 3.141592653589793 / 180), s = std::sin(kAngle * 3.141592653589793 / 180);
     const int halfWidth = static_cast<int>(std::ceil((kOverlayWidth * c + kOverlayHeight * s) / 2)) + 2;
     const int halfHeight = static_cast<int>(std::ceil((kOverlayWidth * s + kOverlayHeight * c) / 2)) + 2;
@@ -103,7 +116,7 @@ void Pixman(benchmark::State& state, Sampling sampling, bool keyed)
         benchmark::ClobberMemory();
     }
     state.counters["overlay px/s"] = benchmark::Counter(static_cast<double>(kOverlayWidth) * kOverlayHeight,
-                                                         benchmark::Counter::kIsIterationInvariantRate);
+                                                        benchmark::Counter::kIsIterationInvariantRate);
     pixman_image_unref(src);
     pixman_image_unref(dst);
 }
@@ -127,15 +140,22 @@ void CopyOf1080p(benchmark::State& state, std::size_t pairs)
 
 } // namespace
 
-BENCHMARK_CAPTURE(Ours, BilinearPlain, CpuLevel::Plain, Sampling::Bilinear, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Ours, BilinearSse2, CpuLevel::Sse2, Sampling::Bilinear, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Ours, BilinearAvx2, CpuLevel::Avx2, Sampling::Bilinear, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Pixman, Bilinear, Sampling::Bilinear, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Ours, BilinearKeyedAvx2, CpuLevel::Avx2, Sampling::Bilinear, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Pixman, BilinearKeyed, Sampling::Bilinear, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Ours, NearestSse2, CpuLevel::Sse2, Sampling::Nearest, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Ours, NearestAvx2, CpuLevel::Avx2, Sampling::Nearest, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Pixman, Nearest, Sampling::Nearest, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Ours, BilinearPlain, CpuLevel::Plain, Sampling::Bilinear, Alpha::Opaque)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Ours, BilinearSse2, CpuLevel::Sse2, Sampling::Bilinear, Alpha::Opaque)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Ours, BilinearAvx2, CpuLevel::Avx2, Sampling::Bilinear, Alpha::Opaque)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Pixman, Bilinear, Sampling::Bilinear, Alpha::Opaque)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Ours, BilinearKeyedHalfSse2, CpuLevel::Sse2, Sampling::Bilinear, Alpha::KeyedHalf)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Ours, BilinearKeyedHalfAvx2, CpuLevel::Avx2, Sampling::Bilinear, Alpha::KeyedHalf)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Pixman, BilinearKeyedHalf, Sampling::Bilinear, Alpha::KeyedHalf)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Ours, NearestSse2, CpuLevel::Sse2, Sampling::Nearest, Alpha::Opaque)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Ours, NearestAvx2, CpuLevel::Avx2, Sampling::Nearest, Alpha::Opaque)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Pixman, Nearest, Sampling::Nearest, Alpha::Opaque)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Ours, NearestKeyedHalfAvx2, CpuLevel::Avx2, Sampling::Nearest, Alpha::KeyedHalf)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Pixman, NearestKeyedHalf, Sampling::Nearest, Alpha::KeyedHalf)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CopyOf1080p, Warm, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CopyOf1080p, Cold, 16)->Unit(benchmark::kMillisecond);
 

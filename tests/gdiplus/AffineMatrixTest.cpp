@@ -48,8 +48,8 @@ struct TurnCase {
 TEST(AffineMatrix, RotationTurnsXTowardsY)
 {
     const double half = std::sqrt(0.5);
-    const TurnCase cases[] = {{0, 1, 0},      {90, 0, 1},   {180, -1, 0},  {270, 0, -1},   {-90, 0, -1},
-                              {450, 0, 1},    {-720, 1, 0}, {45, half, half}, {-135, -half, -half}};
+    const TurnCase cases[] = {{0, 1, 0},   {90, 0, 1},   {180, -1, 0},     {270, 0, -1},        {-90, 0, -1},
+                              {450, 0, 1}, {-720, 1, 0}, {45, half, half}, {-135, -half, -half}};
     for (const TurnCase& c : cases) {
         const bool quarter = std::fmod(c.dDegrees, 90) == 0;
         ExpectPoint(CAffineMatrix::Rotation(c.dDegrees).Map({1, 0}), c.dX, c.dY, quarter ? 0 : 1e-15);

@@ -51,7 +51,7 @@ const CreateCase kCreateCases[] = {
     {"widest INT", 0x7FFFFFFF, 1, 0, PixelFormat32bppARGB, false, InvalidParameter, Ok, kWineOverflow},
 };
 
-class CreateBitmap : public GdiplusFixture, public ::testing::WithParamInterface<CreateCase> {};
+class CreateBitmap : public GdiplusFixture, public ::testing::WithParamInterface<CreateCase> { };
 
 TEST_P(CreateBitmap, AnswersTheStatusOfItsArguments)
 {
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CreateBitmap, ::testing::ValuesIn(kCreateCases),
                              return name;
                          });
 
-class Bitmaps : public GdiplusFixture {};
+class Bitmaps : public GdiplusFixture { };
 
 TEST_F(Bitmaps, NullResultOrImageIsInvalid)
 {
@@ -102,6 +102,24 @@ TEST_F(Bitmaps, FreshBitmapIsTransparentBlackOfItsSize)
     EXPECT_EQ(Table(ReadPixels(bitmap.Get()), 5), Table(Pixels(15, 0u), 5));
 }
 
+// A bitmap made after another of its size was drawn on and disposed of starts
+// transparent black all the same (large pixel memory is handed out again).
+TEST_F(Bitmaps, BitmapAfterADisposedOneStartsTransparentBlack)
+{
+    constexpr int w = 1024, h = 512;
+    for (int round = 0; round < 2; ++round) {
+        CBitmapOwner bitmap;
+        ASSERT_EQ(GdipCreateBitmapFromScan0(w, h, 0, PixelFormat32bppARGB, nullptr, bitmap.Put()), Ok);
+        const Pixels pixels = ReadPixels(bitmap.Get());
+        std::size_t coloured = 0;
+        for (ARGB pixel : pixels)
+            coloured += pixel != 0;
+        EXPECT_EQ(coloured, 0u) << "round " << round;
+        CGraphicsOwner graphics(bitmap.Get());
+        EXPECT_EQ(GdipGraphicsClear(graphics.Get(), 0xFFFFFFFF), Ok);
+    }
+}
+
 // A 4 x 2 bitmap over a buffer whose rows are 5 pixels apart: the bitmap shows the
 // buffer, and drawing on the bitmap changes the buffer inside the rows only.
 TEST_F(Bitmaps, CallerBufferIsReadAndWrittenInPlace)
@@ -109,12 +127,12 @@ TEST_F(Bitmaps, CallerBufferIsReadAndWrittenInPlace)
     Pixels buffer = {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004, 0x12345678,
                      0x80000005, 0x80000006, 0x80000007, 0x80000008, 0x9ABCDEF0};
     CBitmapOwner bitmap;
-    ASSERT_EQ(GdipCreateBitmapFromScan0(4, 2, 20, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(buffer.data()),
-                                        bitmap.Put()),
-              Ok);
-    EXPECT_EQ(Table(ReadPixels(bitmap.Get()), 4), Table({0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004, 0x80000005,
-                                                         0x80000006, 0x80000007, 0x80000008},
-                                                        4));
+    ASSERT_EQ(
+        GdipCreateBitmapFromScan0(4, 2, 20, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(buffer.data()), bitmap.Put()),
+        Ok);
+    EXPECT_EQ(
+        Table(ReadPixels(bitmap.Get()), 4),
+        Table({0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004, 0x80000005, 0x80000006, 0x80000007, 0x80000008}, 4));
     {
         CGraphicsOwner graphics(bitmap.Get());
         EXPECT_EQ(GdipGraphicsClear(graphics.Get(), 0x40FF8000), Ok);

@@ -24,17 +24,19 @@ struct CopyCase {
 };
 
 const CopyCase kCopyCases[] = {
-    {"Bilinear", 1, 1, InterpolationModeBilinear,
-     {0, 0, 0, 0, 0, 0, 0, 0xFFFF0000, 0x8000FF00, 0, 0, 0, 0, 0x400000FF, 0xFF123456, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-    {"Nearest", 1, 1, InterpolationModeNearestNeighbor,
-     {0, 0, 0, 0, 0, 0, 0, 0xFFFF0000, 0x8000FF00, 0, 0, 0, 0, 0x400000FF, 0xFF123456, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-    {"BilinearClipped", -1, 2, InterpolationModeBilinear,
-     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x8000FF00, 0, 0, 0, 0, 0, 0xFF123456, 0, 0, 0, 0, 0}},
-    {"NearestBottomRight", 5, 3, InterpolationModeNearestNeighbor,
-     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF0000}},
+    {"Bilinear", 1, 1, InterpolationModeBilinear, {0,          0, 0, 0, 0, 0,          0,          0xFFFF0000,
+                                                   0x8000FF00, 0, 0, 0, 0, 0x400000FF, 0xFF123456, 0,
+                                                   0,          0, 0, 0, 0, 0,          0,          0}},
+    {"Nearest", 1, 1, InterpolationModeNearestNeighbor, {0,          0, 0, 0, 0, 0,          0,          0xFFFF0000,
+                                                         0x8000FF00, 0, 0, 0, 0, 0x400000FF, 0xFF123456, 0,
+                                                         0,          0, 0, 0, 0, 0,          0,          0}},
+    {"BilinearClipped", -1, 2, InterpolationModeBilinear, {0,          0, 0, 0, 0, 0, 0,          0, 0, 0, 0, 0,
+                                                           0x8000FF00, 0, 0, 0, 0, 0, 0xFF123456, 0, 0, 0, 0, 0}},
+    {"NearestBottomRight", 5, 3, InterpolationModeNearestNeighbor, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                                    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF0000}},
 };
 
-class WholePositionCopy : public GdiplusFixture, public ::testing::WithParamInterface<CopyCase> {};
+class WholePositionCopy : public GdiplusFixture, public ::testing::WithParamInterface<CopyCase> { };
 
 // Drawn at a whole position onto transparent black, a picture is copied exactly,
 // alpha and colour, half-transparent pixels included.
@@ -52,7 +54,7 @@ TEST_P(WholePositionCopy, CopiesEveryByte)
 INSTANTIATE_TEST_SUITE_P(Cases, WholePositionCopy, ::testing::ValuesIn(kCopyCases),
                          [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.sName); });
 
-class Draw : public GdiplusFixture {};
+class Draw : public GdiplusFixture { };
 
 // Over an opaque picture each pixel blends by its alpha: half-transparent green over
 // grey is half of each.
@@ -105,8 +107,8 @@ TEST_F(Draw, PrependedOperationsActFirst)
     });
     EXPECT_EQ(Table(appended, 6), Table(prepended, 6));
     // Turned half round about its corner (4, 3): pixel (u, v) lands on (3 - u, 2 - v).
-    const Pixels ours = {0, 0, 0,          0,          0,          0, 0, 0, 0xFF123456, 0x400000FF, 0, 0,
-                         0, 0, 0x8000FF00, 0xFFFF0000, 0,          0, 0, 0, 0,          0,          0, 0};
+    const Pixels ours = {0, 0, 0,          0,          0, 0, 0, 0, 0xFF123456, 0x400000FF, 0, 0,
+                         0, 0, 0x8000FF00, 0xFFFF0000, 0, 0, 0, 0, 0,          0,          0, 0};
     // Wine: pixel (u, v) onto (4 - u, 3 - v), of which only (3, 2) is kept.
     const Pixels wine = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF123456, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(Table(prepended, 6), Table(Expected(ours, wine, kWineWholeCentres), 6));
@@ -144,8 +146,9 @@ TEST_F(Draw, HalfPixelPositionFiltersBetweenWholeOnes)
     for (std::size_t i = 0; i < mean.size(); ++i)
         for (int shift = 0; shift < 32; shift += 8)
             mean[i] |= ((((left[i] >> shift) & 0xFF) + ((right[i] >> shift) & 0xFF) + 1) / 2) << shift;
-    EXPECT_LE(LargestChannelDifference(half, Expected(mean, right, "Wine draws an untransformed picture at the "
-                                                                   "nearest whole position, without filtering")),
+    EXPECT_LE(LargestChannelDifference(half, Expected(mean, right,
+                                                      "Wine draws an untransformed picture at the "
+                                                      "nearest whole position, without filtering")),
               1)
         << Table(half, 6) << Table(mean, 6);
 }
@@ -158,7 +161,7 @@ TEST_F(Draw, NearestNeighbourTakesThePixelUnderTheCentre)
     CGraphicsOwner graphics(canvas.Get());
     EXPECT_EQ(GdipSetInterpolationMode(graphics.Get(), InterpolationModeNearestNeighbor), Ok);
     EXPECT_EQ(GdipDrawImage(graphics.Get(), image.Get(), 1.4f, 1.6f), Ok);
-    const Pixels ours = {0, 0, 0, 0, 0, 0, 0, 0,          0,          0, 0, 0,
+    const Pixels ours = {0, 0,          0,          0, 0, 0, 0, 0,          0,          0, 0, 0,
                          0, 0xFFFF0000, 0x8000FF00, 0, 0, 0, 0, 0x400000FF, 0xFF123456, 0, 0, 0};
     const Pixels wine = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x8000FF00, 0, 0, 0, 0, 0, 0xFF123456, 0, 0, 0};
     EXPECT_EQ(Table(ReadPixels(canvas.Get()), 6), Table(Expected(ours, wine, kWineWholeCentres), 6));
@@ -169,7 +172,7 @@ struct NothingCase {
     float fDx;
     float fDy;
     float fAngle;
-    float fX; // where DrawImage puts the picture
+    float fX;       // where DrawImage puts the picture
     INT nRectWidth; // > 0: DrawImageRectI of that width instead
 };
 
@@ -177,15 +180,12 @@ const float kNan = std::numeric_limits<float>::quiet_NaN();
 const float kInfinity = std::numeric_limits<float>::infinity();
 
 const NothingCase kNothingCases[] = {
-    {"NanTranslation", kNan, 0, 0, 0, 0},
-    {"InfiniteRotation", 0, 0, kInfinity, 0, 0},
-    {"TranslationOverflowing", 3e38f, 0, 0, 0, 0},
-    {"FarAway", 0, 0, 0, 1e30f, 0},
-    {"FarAwayTurned", 0, 0, 30, -1e30f, 0},
-    {"ZeroWidthRectangle", 0, 0, 0, 0, -1},
+    {"NanTranslation", kNan, 0, 0, 0, 0},          {"InfiniteRotation", 0, 0, kInfinity, 0, 0},
+    {"TranslationOverflowing", 3e38f, 0, 0, 0, 0}, {"FarAway", 0, 0, 0, 1e30f, 0},
+    {"FarAwayTurned", 0, 0, 30, -1e30f, 0},        {"ZeroWidthRectangle", 0, 0, 0, 0, -1},
 };
 
-class DrawNothing : public GdiplusFixture, public ::testing::WithParamInterface<NothingCase> {};
+class DrawNothing : public GdiplusFixture, public ::testing::WithParamInterface<NothingCase> { };
 
 // A transform that is not finite, a place far outside, a rectangle of no width: the
 // call succeeds and no pixel changes.
@@ -209,7 +209,9 @@ TEST_P(DrawNothing, LeavesEveryPixel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DrawNothing, ::testing::ValuesIn(kNothingCases),
-                         [](const ::testing::TestParamInfo<NothingCase>& info) { return std::string(info.param.sName); });
+                         [](const ::testing::TestParamInfo<NothingCase>& info) {
+                             return std::string(info.param.sName);
+                         });
 
 } // namespace
 } // namespace GdiplusTest

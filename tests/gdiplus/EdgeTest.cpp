@@ -11,12 +11,9 @@ namespace {
 using namespace Gdiplus::DllExports;
 using Gdiplus::Ok;
 
-class Edges : public GdiplusFixture {};
+class Edges : public GdiplusFixture { };
 
-int Channel(ARGB pixel, int shift)
-{
-    return static_cast<int>((pixel >> shift) & 0xFF);
-}
+int Channel(ARGB pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
 
 // A green picture whose right half is keyed out (transparent black), turned over green:
 // filtering the transparent pixels in premultiplied form adds no black, so the picture

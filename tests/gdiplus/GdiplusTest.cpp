@@ -15,7 +15,8 @@ class CWineDifferences : public ::testing::Environment {
 public:
     static CWineDifferences& Instance()
     {
-        static auto* environment = static_cast<CWineDifferences*>(::testing::AddGlobalTestEnvironment(new CWineDifferences));
+        static auto* environment =
+            static_cast<CWineDifferences*>(::testing::AddGlobalTestEnvironment(new CWineDifferences));
         return *environment;
     }
     void Note(const char* reason) { m_oReasons.insert(reason); }
@@ -37,10 +38,7 @@ const bool kRegistered = (CWineDifferences::Instance(), true);
 
 } // namespace
 
-void NoteWineDifference(const char* reason)
-{
-    CWineDifferences::Instance().Note(reason);
-}
+void NoteWineDifference(const char* reason) { CWineDifferences::Instance().Note(reason); }
 
 void GdiplusFixture::SetUp()
 {
@@ -48,10 +46,7 @@ void GdiplusFixture::SetUp()
     ASSERT_EQ(Gdiplus::GdiplusStartup(&m_nToken, &input, nullptr), Gdiplus::Ok);
 }
 
-void GdiplusFixture::TearDown()
-{
-    Gdiplus::GdiplusShutdown(m_nToken);
-}
+void GdiplusFixture::TearDown() { Gdiplus::GdiplusShutdown(m_nToken); }
 
 CBitmapOwner::~CBitmapOwner()
 {
@@ -94,13 +89,14 @@ CBitmapOwner MakeBitmap(int w, int h, const Pixels& pixels)
     EXPECT_EQ(GdipCreateBitmapFromScan0(w, h, 0, PixelFormat32bppARGB, nullptr, bitmap.Put()), Gdiplus::Ok);
     const Gdiplus::Rect whole(0, 0, w, h);
     Gdiplus::BitmapData data;
-    if (!bitmap.Get() ||
-        GdipBitmapLockBits(bitmap.Get(), &whole, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &data) != Gdiplus::Ok) {
+    if (!bitmap.Get() || GdipBitmapLockBits(bitmap.Get(), &whole, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB,
+                                            &data) != Gdiplus::Ok) {
         ADD_FAILURE() << "cannot fill a " << w << " x " << h << " bitmap";
         return bitmap;
     }
     for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<ARGB*>(static_cast<BYTE*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride);
+        auto* row =
+            reinterpret_cast<ARGB*>(static_cast<BYTE*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride);
         for (int x = 0; x < w; ++x)
             row[x] = pixels[static_cast<std::size_t>(y) * w + x];
     }
@@ -127,8 +123,8 @@ Pixels ReadPixels(Gdiplus::GpBitmap* bitmap)
         return pixels;
     }
     for (UINT y = 0; y < h; ++y) {
-        const auto* row =
-            reinterpret_cast<const ARGB*>(static_cast<const BYTE*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride);
+        const auto* row = reinterpret_cast<const ARGB*>(static_cast<const BYTE*>(data.Scan0) +
+                                                        static_cast<std::ptrdiff_t>(y) * data.Stride);
         for (UINT x = 0; x < w; ++x)
             pixels[static_cast<std::size_t>(y) * w + x] = row[x];
     }
@@ -153,8 +149,8 @@ int LargestChannelDifference(const Pixels& a, const Pixels& b)
     int largest = a.size() == b.size() ? 0 : 256;
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
         for (int shift = 0; shift < 32; shift += 8)
-            largest = std::max(largest, std::abs(static_cast<int>((a[i] >> shift) & 0xFF) -
-                                                 static_cast<int>((b[i] >> shift) & 0xFF)));
+            largest = std::max(
+                largest, std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)));
     return largest;
 }
 

@@ -28,8 +28,7 @@ void NoteWineDifference(const char* reason);
 
 // What the GDI+ under test answers: ours, or Wine's where Wine is known to differ, for
 // the reason given. Each reason met is listed once at the end of a Wine run.
-template <class T>
-T Expected(T ours, T wine, const char* reason)
+template <class T> T Expected(T ours, T wine, const char* reason)
 {
     if (kWineGdiplus)
         NoteWineDifference(reason);
@@ -55,8 +54,15 @@ private:
 class CBitmapOwner {
 public:
     CBitmapOwner() = default;
-    explicit CBitmapOwner(Gdiplus::GpBitmap* p) : m_p(p) {}
-    CBitmapOwner(CBitmapOwner&& other) noexcept : m_p(other.m_p) { other.m_p = nullptr; }
+    explicit CBitmapOwner(Gdiplus::GpBitmap* p)
+        : m_p(p)
+    {
+    }
+    CBitmapOwner(CBitmapOwner&& other) noexcept
+        : m_p(other.m_p)
+    {
+        other.m_p = nullptr;
+    }
     CBitmapOwner& operator=(CBitmapOwner&& other) noexcept;
     ~CBitmapOwner();
     Gdiplus::GpBitmap* Get() const { return m_p; }

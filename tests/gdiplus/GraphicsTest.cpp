@@ -11,7 +11,7 @@ using Gdiplus::InvalidParameter;
 using Gdiplus::Ok;
 using Gdiplus::Status;
 
-class Graphics : public GdiplusFixture {};
+class Graphics : public GdiplusFixture { };
 
 TEST_F(Graphics, NullArgumentsAreInvalid)
 {
@@ -48,6 +48,19 @@ TEST_F(Graphics, ClearSetsEveryPixelToTheColour)
                                      "Wine's GdipGraphicsClear fills the surface as the world transform maps it, "
                                      "leaving corners that the turn uncovers"),
                     4));
+}
+
+// Clearing to transparent black after a draw onto a fresh bitmap clears what was drawn.
+TEST_F(Graphics, ClearAfterADrawClearsIt)
+{
+    CBitmapOwner canvas;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(4, 2, 0, PixelFormat32bppARGB, nullptr, canvas.Put()), Ok);
+    CBitmapOwner image = MakeBitmap(2, 2, 0xFF112233u);
+    CGraphicsOwner graphics(canvas.Get());
+    EXPECT_EQ(GdipGraphicsClear(graphics.Get(), 0x00000000), Ok);
+    EXPECT_EQ(GdipDrawImage(graphics.Get(), image.Get(), 1, 0), Ok);
+    EXPECT_EQ(GdipGraphicsClear(graphics.Get(), 0x00000000), Ok);
+    EXPECT_EQ(Table(ReadPixels(canvas.Get()), 4), Table(Pixels(8, 0u), 4));
 }
 
 TEST_F(Graphics, SmoothingModes)

@@ -11,8 +11,8 @@
 namespace {
 
 using namespace OrbelGdiplus;
-using GdiplusKernelTest::Crc32;
 using GdiplusKernelTest::CRandom;
+using GdiplusKernelTest::Crc32;
 
 constexpr std::size_t kCounts[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 64, 100, 257};
 constexpr std::size_t kGuard = 64;
@@ -22,7 +22,8 @@ constexpr unsigned char kGuardByte = 0x5A;
 class CGuardedTarget {
 public:
     CGuardedTarget(const std::vector<std::uint32_t>& pixels, std::size_t shift)
-        : m_oBytes(4 * pixels.size() + 2 * kGuard + shift, kGuardByte), m_nShift(shift)
+        : m_oBytes(4 * pixels.size() + 2 * kGuard + shift, kGuardByte)
+        , m_nShift(shift)
     {
         std::memcpy(Pixels(), pixels.data(), 4 * pixels.size());
     }
@@ -41,16 +42,18 @@ TransformedRow RandomRun(CRandom& random, const std::vector<std::uint32_t>& wind
 {
     const std::uint64_t limitX = (width - (bilinear ? 1 : 0)) * 65536 - 1;
     const std::uint64_t limitY = (height - (bilinear ? 1 : 0)) * 65536 - 1;
-    const auto position = [&](std::uint64_t limit) { return static_cast<std::int64_t>(random.Below(static_cast<std::uint32_t>(limit + 1))); };
+    const auto position = [&](std::uint64_t limit) {
+        return static_cast<std::int64_t>(random.Below(static_cast<std::uint32_t>(limit + 1)));
+    };
     const std::int64_t x0 = position(limitX), x1 = position(limitX), y0 = position(limitY), y1 = position(limitY);
     const auto steps = static_cast<std::int64_t>(count > 1 ? count - 1 : 1);
     // Steps that stay inside: truncated toward the start.
     const std::int64_t stepX = (x1 - x0) / steps, stepY = (y1 - y0) / steps;
-    return {window.data(), width, height, static_cast<std::uint64_t>(x0), static_cast<std::uint64_t>(y0), stepX, stepY,
-            nullptr, count};
+    return {window.data(), width,   height, static_cast<std::uint64_t>(x0), static_cast<std::uint64_t>(y0), stepX,
+            stepY,         nullptr, count};
 }
 
-class RowKernels : public ::testing::TestWithParam<DrawKernels> {};
+class RowKernels : public ::testing::TestWithParam<DrawKernels> { };
 
 TEST_P(RowKernels, TransformedRowsGiveThePlainBytes)
 {
@@ -74,7 +77,8 @@ TEST_P(RowKernels, TransformedRowsGiveThePlainBytes)
                                                     << " window " << width << " x " << height << " count " << count;
         folded = Crc32(actual.Bytes().data(), actual.Bytes().size(), folded);
     }
-    std::printf("%s transformed rows: checksum %08x\n", kernels.sName, folded);
+    // The plain arithmetic's results, pinned: a change to them shows here.
+    EXPECT_EQ(folded, 0xC5DAD050u) << std::hex << folded;
 }
 
 // Windows too wide for 32-bit lanes go through the plain arithmetic.
@@ -118,6 +122,8 @@ TEST_P(RowKernels, CopyOverAndPremultiplyGiveThePlainBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Supported, RowKernels, ::testing::ValuesIn(SupportedDrawKernels()),
-                         [](const ::testing::TestParamInfo<DrawKernels>& info) { return std::string(info.param.sName); });
+                         [](const ::testing::TestParamInfo<DrawKernels>& info) {
+                             return std::string(info.param.sName);
+                         });
 
 } // namespace

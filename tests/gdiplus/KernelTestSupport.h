@@ -14,10 +14,16 @@ namespace GdiplusKernelTest {
 
 class CRandom {
 public:
-    explicit CRandom(std::uint32_t seed) : m_oEngine(seed) {}
+    explicit CRandom(std::uint32_t seed)
+        : m_oEngine(seed)
+    {
+    }
     std::uint32_t Next() { return static_cast<std::uint32_t>(m_oEngine()); }
     // 0 .. bound - 1.
-    std::uint32_t Below(std::uint32_t bound) { return static_cast<std::uint32_t>((std::uint64_t{Next()} * bound) >> 32); }
+    std::uint32_t Below(std::uint32_t bound)
+    {
+        return static_cast<std::uint32_t>((std::uint64_t{Next()} * bound) >> 32);
+    }
     double Real(double lo, double hi) { return lo + (hi - lo) * (Next() / 4294967296.0); }
 
     // A non-premultiplied pixel: a quarter each transparent, opaque, and of a random
@@ -26,11 +32,16 @@ public:
     {
         const std::uint32_t colour = Next() & 0xFFFFFF;
         switch (Below(5)) {
-        case 0: return colour;
-        case 1: return 0xFF000000u | colour;
-        case 2: return (Next() & 0xFF000000u) | colour;
-        case 3: return ((1 + Below(8)) << 24) | colour;
-        default: return ((247 + Below(8)) << 24) | colour;
+        case 0:
+            return colour;
+        case 1:
+            return 0xFF000000u | colour;
+        case 2:
+            return (Next() & 0xFF000000u) | colour;
+        case 3:
+            return ((1 + Below(8)) << 24) | colour;
+        default:
+            return ((247 + Below(8)) << 24) | colour;
         }
     }
     std::vector<std::uint32_t> Pixels(std::size_t n)

@@ -38,8 +38,8 @@ const LockCase kLockCases[] = {
      InvalidParameter, nullptr},
     {"negative position", Rect(-1, 0, 2, 2), ImageLockModeRead, PixelFormat32bppARGB, InvalidParameter,
      InvalidParameter, nullptr},
-    {"past the bottom", Rect(0, 1, 4, 2), ImageLockModeWrite, PixelFormat32bppARGB, InvalidParameter,
-     InvalidParameter, nullptr},
+    {"past the bottom", Rect(0, 1, 4, 2), ImageLockModeWrite, PixelFormat32bppARGB, InvalidParameter, InvalidParameter,
+     nullptr},
     {"no read or write", Rect(0, 0, 4, 2), 0, PixelFormat32bppARGB, InvalidParameter, InvalidParameter, nullptr},
     {"empty", Rect(0, 0, 0, 2), ImageLockModeRead, PixelFormat32bppARGB, InvalidParameter, Ok,
      "Wine locks an empty rectangle"},
@@ -49,7 +49,7 @@ const LockCase kLockCases[] = {
      "Wine converts to other formats; the subset locks in PixelFormat32bppARGB only"},
 };
 
-class LockBits : public GdiplusFixture, public ::testing::WithParamInterface<LockCase> {};
+class LockBits : public GdiplusFixture, public ::testing::WithParamInterface<LockCase> { };
 
 TEST_P(LockBits, AnswersTheStatusOfItsArguments)
 {
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LockBits, ::testing::ValuesIn(kLockCases),
                              return name;
                          });
 
-class Locks : public GdiplusFixture {};
+class Locks : public GdiplusFixture { };
 
 TEST_F(Locks, OneLockAtATime)
 {
@@ -122,9 +122,9 @@ TEST_F(Locks, WritesThroughThePartStay)
     std::memcpy(rows + 4, &written[0], 4);
     std::memcpy(rows + data.Stride, &written[1], 4);
     EXPECT_EQ(GdipBitmapUnlockBits(bitmap.Get(), &data), Ok);
-    EXPECT_EQ(Table(ReadPixels(bitmap.Get()), 4), Table({0xFF000001, 0xFF000002, 0x11111111, 0xFF000004, 0x80000005,
-                                                         0x22222222, 0x80000007, 0x80000008},
-                                                        4));
+    EXPECT_EQ(
+        Table(ReadPixels(bitmap.Get()), 4),
+        Table({0xFF000001, 0xFF000002, 0x11111111, 0xFF000004, 0x80000005, 0x22222222, 0x80000007, 0x80000008}, 4));
 }
 
 // With ImageLockModeUserInputBuf the caller's buffer, at the caller's stride, receives
@@ -140,20 +140,21 @@ TEST_F(Locks, CallerBufferReceivesAndGivesBackThePart)
     data.Stride = 16;
     data.PixelFormat = PixelFormat32bppARGB;
     data.Scan0 = buffer.data();
-    ASSERT_EQ(GdipBitmapLockBits(bitmap.Get(), &part, ImageLockModeRead | ImageLockModeWrite | ImageLockModeUserInputBuf,
+    ASSERT_EQ(GdipBitmapLockBits(bitmap.Get(), &part,
+                                 ImageLockModeRead | ImageLockModeWrite | ImageLockModeUserInputBuf,
                                  PixelFormat32bppARGB, &data),
               Ok);
     EXPECT_EQ(data.Scan0, buffer.data());
     EXPECT_EQ(data.Stride, 16);
-    EXPECT_EQ(Table(buffer, 4), Table({0xFF000002, 0xFF000003, 0xEEEEEEEE, 0xEEEEEEEE, 0x80000006, 0x80000007,
-                                       0xEEEEEEEE, 0xEEEEEEEE},
-                                      4));
+    EXPECT_EQ(
+        Table(buffer, 4),
+        Table({0xFF000002, 0xFF000003, 0xEEEEEEEE, 0xEEEEEEEE, 0x80000006, 0x80000007, 0xEEEEEEEE, 0xEEEEEEEE}, 4));
     buffer[0] = 0x33333333;
     buffer[5] = 0x44444444;
     EXPECT_EQ(GdipBitmapUnlockBits(bitmap.Get(), &data), Ok);
-    EXPECT_EQ(Table(ReadPixels(bitmap.Get()), 4), Table({0xFF000001, 0x33333333, 0xFF000003, 0xFF000004, 0x80000005,
-                                                         0x80000006, 0x44444444, 0x80000008},
-                                                        4));
+    EXPECT_EQ(
+        Table(ReadPixels(bitmap.Get()), 4),
+        Table({0xFF000001, 0x33333333, 0xFF000003, 0xFF000004, 0x80000005, 0x80000006, 0x44444444, 0x80000008}, 4));
 }
 
 } // namespace

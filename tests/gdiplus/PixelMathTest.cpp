@@ -33,8 +33,9 @@ TEST(PixelMath, UnpremultiplyIsWithinOneLevel)
         for (std::uint32_t c = 0; c <= a; ++c) {
             const std::uint32_t back = (c * kUnpremultiplyFactors[a] + 128) >> 8;
             ASSERT_LT(std::fabs(back - c * 255.0 / a), 1.0) << a << " " << c;
-            if (a == 255)
+            if (a == 255) {
                 ASSERT_EQ(back, c);
+            }
         }
 }
 
@@ -48,9 +49,8 @@ TEST(PixelMath, BlendOverTable)
 {
     const BlendCase cases[] = {
         {0x00000000, 0x00ABCDEF, 0x00ABCDEF}, // transparent: the target's bytes stay
-        {0x00000000, 0x80123456, 0x80123456},
-        {0xFF102030, 0x80123456, 0xFF102030}, // opaque: replaces
-        {0x80400000, 0xFF0000FF, 0xFF40007F}, // half red over blue
+        {0x00000000, 0x80123456, 0x80123456}, {0xFF102030, 0x80123456, 0xFF102030}, // opaque: replaces
+        {0x80400000, 0xFF0000FF, 0xFF40007F},                                       // half red over blue
         {0x80800000, 0x00000000, 0x80FF0000}, // onto transparent: the sample, unpremultiplied
         {0x80800000, 0x800000FF, 0xC0AA0055}, // half over half
     };

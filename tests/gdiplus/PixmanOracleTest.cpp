@@ -16,7 +16,7 @@ using namespace OrbelGdiplus;
 using GdiplusKernelTest::CRandom;
 
 struct Comparison {
-    int nLargest;    // largest premultiplied channel difference
+    int nLargest;     // largest premultiplied channel difference
     double dOffShare; // share of pixels differing by more than the tolerance
 };
 
@@ -44,7 +44,8 @@ std::vector<std::uint32_t> PixmanDraw(const std::vector<std::uint32_t>& source, 
     transform.matrix[1][1] = pixman_double_to_fixed(back.M22());
     transform.matrix[1][2] = pixman_double_to_fixed(back.Dy());
     pixman_image_set_transform(src, &transform);
-    pixman_image_set_filter(src, sampling == Sampling::Bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_filter(src, sampling == Sampling::Bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
+                            nullptr, 0);
     pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
     pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, W, H);
     pixman_image_unref(src);
@@ -69,8 +70,9 @@ Comparison Compare(const std::vector<std::uint32_t>& ours, const std::vector<std
     return result;
 }
 
-std::vector<std::uint32_t> OurDraw(const std::vector<std::uint32_t>& source, int w, int h, std::vector<std::uint32_t> target,
-                                   int W, int H, const CAffineMatrix& map, Sampling sampling)
+std::vector<std::uint32_t> OurDraw(const std::vector<std::uint32_t>& source, int w, int h,
+                                   std::vector<std::uint32_t> target, int W, int H, const CAffineMatrix& map,
+                                   Sampling sampling)
 {
     const PixelPlane from{reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(source.data())), w, h, 4 * w};
     const PixelPlane onto{reinterpret_cast<unsigned char*>(target.data()), W, H, 4 * W};
@@ -87,9 +89,12 @@ std::vector<std::uint32_t> SmoothPicture(CRandom& random, int w, int h)
     const double fx = random.Real(0.05, 0.4), fy = random.Real(0.05, 0.4), phase = random.Real(0, 6);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const auto wave = [&](double k) { return static_cast<std::uint32_t>(127.5 + 127.5 * std::sin(fx * x * k + fy * y + phase * k)); };
+            const auto wave = [&](double k) {
+                return static_cast<std::uint32_t>(127.5 + 127.5 * std::sin(fx * x * k + fy * y + phase * k));
+            };
             const std::uint32_t alpha = random.Pixel() >> 24;
-            pixels[static_cast<std::size_t>(y) * w + x] = (alpha << 24) | (wave(1) << 16) | (wave(1.3) << 8) | wave(0.7);
+            pixels[static_cast<std::size_t>(y) * w + x] =
+                (alpha << 24) | (wave(1) << 16) | (wave(1.3) << 8) | wave(0.7);
         }
     return pixels;
 }
@@ -100,7 +105,8 @@ CAffineMatrix RandomMap(CRandom& random, int w, int h, int W, int H)
     const double scale = random.Real(0.5, 2);
     map.Compose(CAffineMatrix::Scaling(scale, scale * random.Real(0.8, 1.25)), Gdiplus::MatrixOrderAppend);
     map.Compose(CAffineMatrix::Rotation(random.Real(-180, 180)), Gdiplus::MatrixOrderAppend);
-    map.Compose(CAffineMatrix::Translation(random.Real(0.3, 0.7) * W, random.Real(0.3, 0.7) * H), Gdiplus::MatrixOrderAppend);
+    map.Compose(CAffineMatrix::Translation(random.Real(0.3, 0.7) * W, random.Real(0.3, 0.7) * H),
+                Gdiplus::MatrixOrderAppend);
     return map;
 }
 

@@ -23,10 +23,7 @@ ARGB DestPixel(int x, int y)
     return 0xFF000000u | (static_cast<ARGB>((x + y) & 0x7F) << 16) | (static_cast<ARGB>(x & 0xFF) << 8) |
            static_cast<ARGB>(y & 0xFF);
 }
-ARGB OverlayPixel(int u, int v)
-{
-    return 0xFF800000u | (static_cast<ARGB>(u) << 8) | static_cast<ARGB>(v);
-}
+ARGB OverlayPixel(int u, int v) { return 0xFF800000u | (static_cast<ARGB>(u) << 8) | static_cast<ARGB>(v); }
 
 Pixels Picture(int w, int h, ARGB (*pixel)(int, int))
 {
@@ -90,19 +87,17 @@ const PlacementCase kPlacementCases[] = {
     {"Bgra90", 90, true, QuarterTurned, WineQuarterTurned},
 };
 
-LandingRule RuleOf(LandingRule ours, LandingRule wine)
-{
-    return wine ? Expected(ours, wine, kWineWholeCentres) : ours;
-}
+LandingRule RuleOf(LandingRule ours, LandingRule wine) { return wine ? Expected(ours, wine, kWineWholeCentres) : ours; }
 
-class Placement : public GdiplusFixture, public ::testing::WithParamInterface<PlacementCase> {};
+class Placement : public GdiplusFixture, public ::testing::WithParamInterface<PlacementCase> { };
 
 // A 100 x 50 overlay centred on (320, 240) of a 640 x 480 destination: exactly which
 // pixels are overlay and which destination.
 TEST_P(Placement, OverlayCoversExactlyItsPixels)
 {
     const PlacementCase& c = GetParam();
-    CBitmapOwner overlay = MakeBitmap(kOverlayWidth, kOverlayHeight, Picture(kOverlayWidth, kOverlayHeight, OverlayPixel));
+    CBitmapOwner overlay =
+        MakeBitmap(kOverlayWidth, kOverlayHeight, Picture(kOverlayWidth, kOverlayHeight, OverlayPixel));
     Pixels frame = Picture(kDestWidth, kDestHeight, DestPixel);
     CBitmapOwner canvas;
     CBitmapOwner destination;
@@ -112,7 +107,8 @@ TEST_P(Placement, OverlayCoversExactlyItsPixels)
                   Ok);
     } else {
         destination = MakeBitmap(kDestWidth, kDestHeight, frame);
-        ASSERT_EQ(GdipCreateBitmapFromScan0(kDestWidth, kDestHeight, 0, PixelFormat32bppARGB, nullptr, canvas.Put()), Ok);
+        ASSERT_EQ(GdipCreateBitmapFromScan0(kDestWidth, kDestHeight, 0, PixelFormat32bppARGB, nullptr, canvas.Put()),
+                  Ok);
     }
     {
         CGraphicsOwner graphics(canvas.Get());
@@ -132,7 +128,9 @@ TEST_P(Placement, OverlayCoversExactlyItsPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Placement, ::testing::ValuesIn(kPlacementCases),
-                         [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.sName); });
+                         [](const ::testing::TestParamInfo<PlacementCase>& info) {
+                             return std::string(info.param.sName);
+                         });
 
 struct CaptureCase {
     const char* sName;
@@ -146,7 +144,7 @@ const CaptureCase kCaptureCases[] = {
     {"QuarterTurned", 90, QuarterTurned, WineQuarterTurnedUnder},
 };
 
-class Capture : public GdiplusFixture, public ::testing::WithParamInterface<CaptureCase> {};
+class Capture : public GdiplusFixture, public ::testing::WithParamInterface<CaptureCase> { };
 
 // The inverse placement, then the destination drawn into (0, 0, its width, its height):
 // canvas pixel (u, v) shows the destination where the overlay's pixel (u, v) is placed.
@@ -161,7 +159,8 @@ TEST_P(Capture, ShowsWhatLiesUnderThePlacedOverlay)
         EXPECT_EQ(GdipTranslateWorldTransform(graphics.Get(), kOverlayWidth * 0.5f, kOverlayHeight * 0.5f,
                                               Gdiplus::MatrixOrderPrepend),
                   Ok);
-        EXPECT_EQ(GdipRotateWorldTransform(graphics.Get(), static_cast<float>(-c.dAngle), Gdiplus::MatrixOrderPrepend), Ok);
+        EXPECT_EQ(GdipRotateWorldTransform(graphics.Get(), static_cast<float>(-c.dAngle), Gdiplus::MatrixOrderPrepend),
+                  Ok);
         EXPECT_EQ(GdipTranslateWorldTransform(graphics.Get(), -320.0f, -240.0f, Gdiplus::MatrixOrderPrepend), Ok);
         EXPECT_EQ(GdipDrawImageRectI(graphics.Get(), destination.Get(), 0, 0, kDestWidth, kDestHeight), Ok);
     }
@@ -176,12 +175,14 @@ TEST_P(Capture, ShowsWhatLiesUnderThePlacedOverlay)
     int wrong = 0;
     for (std::size_t i = 0; i < expected.size(); ++i)
         wrong += captured[i] != expected[i];
-    EXPECT_EQ(wrong, 0) << "first row:" << Table(Pixels(captured.begin(), captured.begin() + 8), 8)
-                        << "instead of" << Table(Pixels(expected.begin(), expected.begin() + 8), 8);
+    EXPECT_EQ(wrong, 0) << "first row:" << Table(Pixels(captured.begin(), captured.begin() + 8), 8) << "instead of"
+                        << Table(Pixels(expected.begin(), expected.begin() + 8), 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Capture, ::testing::ValuesIn(kCaptureCases),
-                         [](const ::testing::TestParamInfo<CaptureCase>& info) { return std::string(info.param.sName); });
+                         [](const ::testing::TestParamInfo<CaptureCase>& info) {
+                             return std::string(info.param.sName);
+                         });
 
 } // namespace
 } // namespace GdiplusTest

@@ -8,7 +8,7 @@ using namespace Gdiplus::DllExports;
 using Gdiplus::InvalidParameter;
 using Gdiplus::Ok;
 
-class RotateFlip : public GdiplusFixture {};
+class RotateFlip : public GdiplusFixture { };
 
 TEST_F(RotateFlip, FlipYTurnsTheRowsUpsideDown)
 {
@@ -40,14 +40,15 @@ TEST_F(RotateFlip, FlipOfABitmapOverACallerBuffer)
 {
     Pixels buffer = {1, 2, 3, 4, 5, 6, 7, 8};
     CBitmapOwner bitmap;
-    ASSERT_EQ(GdipCreateBitmapFromScan0(4, 2, 16, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(buffer.data()),
-                                        bitmap.Put()),
-              Ok);
+    ASSERT_EQ(
+        GdipCreateBitmapFromScan0(4, 2, 16, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(buffer.data()), bitmap.Put()),
+        Ok);
     EXPECT_EQ(GdipImageRotateFlip(bitmap.Get(), Gdiplus::RotateNoneFlipY), Ok);
     EXPECT_EQ(Table(ReadPixels(bitmap.Get()), 4), Table({5, 6, 7, 8, 1, 2, 3, 4}, 4));
-    EXPECT_EQ(Table(buffer, 4), Table(Expected<Pixels>({5, 6, 7, 8, 1, 2, 3, 4}, {1, 2, 3, 4, 5, 6, 7, 8},
-                                                       "Wine flips into memory of its own, leaving the caller's buffer"),
-                                      4));
+    EXPECT_EQ(Table(buffer, 4),
+              Table(Expected<Pixels>({5, 6, 7, 8, 1, 2, 3, 4}, {1, 2, 3, 4, 5, 6, 7, 8},
+                                     "Wine flips into memory of its own, leaving the caller's buffer"),
+                    4));
 }
 
 } // namespace

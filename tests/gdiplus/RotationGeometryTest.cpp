@@ -53,8 +53,10 @@ constexpr const char* kWineTurnedGeometry =
     "columns of their area (whole-coordinate pixel centres, dropped edge rows)";
 
 const double kAngles[] = {0, 13.7, 30, 45, 90, 137.25, 180, 271, -33.3, 725.5};
-const Scene kPlaces[] = {
-    {0, 128, 128, 100, 50}, {0, 128.3, 127.7, 100, 50}, {0, 100.5, 140.25, 101, 51}, {0, 127.9, 128.1, 64, 7}};
+const Scene kPlaces[] = {{0, 128, 128, 100, 50},
+                         {0, 128.3, 127.7, 100, 50},
+                         {0, 100.5, 140.25, 101, 51},
+                         {0, 127.9, 128.1, 64, 7}};
 
 struct GeometryCase {
     Gdiplus::InterpolationMode eMode;
@@ -62,7 +64,7 @@ struct GeometryCase {
     double dAreaTolerance;     // share of the area
 };
 
-class RotationGeometry : public GdiplusFixture, public ::testing::WithParamInterface<GeometryCase> {};
+class RotationGeometry : public GdiplusFixture, public ::testing::WithParamInterface<GeometryCase> { };
 
 TEST_P(RotationGeometry, CentroidOnTheCentreAndAreaKept)
 {

@@ -14,8 +14,8 @@
 namespace {
 
 using namespace OrbelGdiplus;
-using GdiplusKernelTest::Crc32;
 using GdiplusKernelTest::CRandom;
+using GdiplusKernelTest::Crc32;
 
 // Pixels of a plane whose rows have guard pixels on both sides and guard rows above and
 // below, so that any write outside the plane shows.
@@ -25,7 +25,9 @@ public:
     static constexpr std::uint32_t kGuardPixel = 0x5A5A5A5A;
 
     CGuardedPlane(std::int32_t w, std::int32_t h, const std::vector<std::uint32_t>& pixels)
-        : m_nWidth(w), m_nHeight(h), m_oPixels(static_cast<std::size_t>(w + 2 * kGuard) * (h + 2 * kGuard), kGuardPixel)
+        : m_nWidth(w)
+        , m_nHeight(h)
+        , m_oPixels(static_cast<std::size_t>(w + 2 * kGuard) * (h + 2 * kGuard), kGuardPixel)
     {
         for (std::int32_t y = 0; y < h; ++y)
             std::memcpy(&At(0, y), &pixels[static_cast<std::size_t>(y) * w], 4 * static_cast<std::size_t>(w));
@@ -75,21 +77,27 @@ struct Scene {
 
 Scene RandomScene(CRandom& random)
 {
-    Scene scene{1 + static_cast<std::int32_t>(random.Below(50)), 1 + static_cast<std::int32_t>(random.Below(40)),
-                1 + static_cast<std::int32_t>(random.Below(70)), 1 + static_cast<std::int32_t>(random.Below(60)),
-                CAffineMatrix(), random.Below(3) == 0 ? Sampling::Nearest : Sampling::Bilinear};
-    CAffineMatrix map = CAffineMatrix::Translation(-scene.nSourceWidth * random.Real(0, 1), -scene.nSourceHeight * random.Real(0, 1));
+    Scene scene{1 + static_cast<std::int32_t>(random.Below(50)),
+                1 + static_cast<std::int32_t>(random.Below(40)),
+                1 + static_cast<std::int32_t>(random.Below(70)),
+                1 + static_cast<std::int32_t>(random.Below(60)),
+                CAffineMatrix(),
+                random.Below(3) == 0 ? Sampling::Nearest : Sampling::Bilinear};
+    CAffineMatrix map =
+        CAffineMatrix::Translation(-scene.nSourceWidth * random.Real(0, 1), -scene.nSourceHeight * random.Real(0, 1));
     map.Compose(CAffineMatrix::Scaling(random.Real(0.3, 3) * (random.Below(8) == 0 ? -1 : 1), random.Real(0.3, 3)),
                 Gdiplus::MatrixOrderAppend);
     map.Compose(CAffineMatrix::Rotation(random.Real(-400, 400)), Gdiplus::MatrixOrderAppend);
-    map.Compose(CAffineMatrix::Translation(random.Real(-10, scene.nTargetWidth + 10), random.Real(-10, scene.nTargetHeight + 10)),
+    map.Compose(CAffineMatrix::Translation(random.Real(-10, scene.nTargetWidth + 10),
+                                           random.Real(-10, scene.nTargetHeight + 10)),
                 Gdiplus::MatrixOrderAppend);
     scene.oMap = map;
     return scene;
 }
 
 std::vector<std::uint32_t> Draw(const Scene& scene, const std::vector<std::uint32_t>& source,
-                                const std::vector<std::uint32_t>& target, const DrawKernels& kernels, int* spoilt = nullptr)
+                                const std::vector<std::uint32_t>& target, const DrawKernels& kernels,
+                                int* spoilt = nullptr)
 {
     CGuardedPlane from(scene.nSourceWidth, scene.nSourceHeight, source);
     CGuardedPlane onto(scene.nTargetWidth, scene.nTargetHeight, target);
@@ -100,7 +108,7 @@ std::vector<std::uint32_t> Draw(const Scene& scene, const std::vector<std::uint3
     return onto.Inside();
 }
 
-class DrawSets : public ::testing::TestWithParam<DrawKernels> {};
+class DrawSets : public ::testing::TestWithParam<DrawKernels> { };
 
 TEST_P(DrawSets, RandomScenesGiveThePlainBytes)
 {
@@ -120,7 +128,9 @@ TEST_P(DrawSets, RandomScenesGiveThePlainBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Supported, DrawSets, ::testing::ValuesIn(SupportedDrawKernels()),
-                         [](const ::testing::TestParamInfo<DrawKernels>& info) { return std::string(info.param.sName); });
+                         [](const ::testing::TestParamInfo<DrawKernels>& info) {
+                             return std::string(info.param.sName);
+                         });
 
 // Each pixel that changes has its centre inside the sampling footprint (bilinear: half a
 // source pixel around the picture); each pixel whose centre is a pixel inside the
@@ -132,8 +142,10 @@ TEST(TransformedDraw, TouchesItsFootprintOnly)
         CRandom random(seed);
         const Scene scene = RandomScene(random);
         const std::size_t area = static_cast<std::size_t>(scene.nTargetWidth) * scene.nTargetHeight;
-        const auto result = Draw(scene, std::vector<std::uint32_t>(static_cast<std::size_t>(scene.nSourceWidth) * scene.nSourceHeight, 0xFF336699u),
-                                 std::vector<std::uint32_t>(area, untouched), ChosenDrawKernels());
+        const auto result = Draw(
+            scene,
+            std::vector<std::uint32_t>(static_cast<std::size_t>(scene.nSourceWidth) * scene.nSourceHeight, 0xFF336699u),
+            std::vector<std::uint32_t>(area, untouched), ChosenDrawKernels());
         CAffineMatrix back;
         ASSERT_TRUE(scene.oMap.Invert(&back));
         const double margin = scene.eSampling == Sampling::Bilinear ? 0.5 : 0.0;
@@ -144,12 +156,13 @@ TEST(TransformedDraw, TouchesItsFootprintOnly)
                 const bool touched = result[static_cast<std::size_t>(y) * scene.nTargetWidth + x] != untouched;
                 const bool inside = p.dX > -margin - slack && p.dX < scene.nSourceWidth + margin + slack &&
                                     p.dY > -margin - slack && p.dY < scene.nSourceHeight + margin + slack;
-                const bool deep = p.dX > 0.5 + slack && p.dX < scene.nSourceWidth - 0.5 - slack &&
-                                  p.dY > 0.5 + slack && p.dY < scene.nSourceHeight - 0.5 - slack;
+                const bool deep = p.dX > 0.5 + slack && p.dX < scene.nSourceWidth - 0.5 - slack && p.dY > 0.5 + slack &&
+                                  p.dY < scene.nSourceHeight - 0.5 - slack;
                 ASSERT_TRUE(!touched || inside) << "seed " << seed << " pixel " << x << ", " << y;
-                if (deep)
+                if (deep) {
                     ASSERT_EQ(result[static_cast<std::size_t>(y) * scene.nTargetWidth + x], 0xFF336699u)
                         << "seed " << seed << " pixel " << x << ", " << y;
+                }
             }
     }
 }
@@ -162,12 +175,17 @@ TEST(TransformedDraw, TranslationsCopyPixelByPixel)
         const bool nearest = seed % 2 == 0;
         const double dx = nearest ? random.Real(-12, 30) : std::floor(random.Real(-12, 30));
         const double dy = nearest ? random.Real(-12, 30) : std::floor(random.Real(-12, 30));
-        const Scene scene{1 + static_cast<std::int32_t>(random.Below(20)), 1 + static_cast<std::int32_t>(random.Below(20)), 24, 20,
-                          CAffineMatrix::Translation(dx, dy), nearest ? Sampling::Nearest : Sampling::Bilinear};
+        const Scene scene{1 + static_cast<std::int32_t>(random.Below(20)),
+                          1 + static_cast<std::int32_t>(random.Below(20)),
+                          24,
+                          20,
+                          CAffineMatrix::Translation(dx, dy),
+                          nearest ? Sampling::Nearest : Sampling::Bilinear};
         const auto source = random.Pixels(static_cast<std::size_t>(scene.nSourceWidth) * scene.nSourceHeight);
         const auto target = random.Pixels(24 * 20);
         auto expected = target;
-        const auto ox = static_cast<std::int32_t>(std::ceil(dx - 0.5)), oy = static_cast<std::int32_t>(std::ceil(dy - 0.5));
+        const auto ox = static_cast<std::int32_t>(std::ceil(dx - 0.5)),
+                   oy = static_cast<std::int32_t>(std::ceil(dy - 0.5));
         for (std::int32_t v = 0; v < scene.nSourceHeight; ++v)
             for (std::int32_t u = 0; u < scene.nSourceWidth; ++u)
                 if (u + ox >= 0 && u + ox < 24 && v + oy >= 0 && v + oy < 20) {
@@ -188,8 +206,10 @@ TEST(TransformedDraw, SharedMemoryReadsThePictureAsItWas)
         CGuardedPlane copy(30, 20, pixels);
         CGuardedPlane separate(30, 20, pixels);
         CDrawScratch scratch;
-        ASSERT_TRUE(DrawTransformed(shared.Plane(), shared.Plane(), map, Sampling::Bilinear, scratch, ChosenDrawKernels()));
-        ASSERT_TRUE(DrawTransformed(copy.Plane(), separate.Plane(), map, Sampling::Bilinear, scratch, ChosenDrawKernels()));
+        ASSERT_TRUE(
+            DrawTransformed(shared.Plane(), shared.Plane(), map, Sampling::Bilinear, scratch, ChosenDrawKernels()));
+        ASSERT_TRUE(
+            DrawTransformed(copy.Plane(), separate.Plane(), map, Sampling::Bilinear, scratch, ChosenDrawKernels()));
         EXPECT_EQ(shared.Inside(), separate.Inside());
     }
 }

@@ -5,15 +5,9 @@
 
 namespace OrbelGdiplus {
 
-CAffineMatrix CAffineMatrix::Translation(double dx, double dy) noexcept
-{
-    return CAffineMatrix(1, 0, 0, 1, dx, dy);
-}
+CAffineMatrix CAffineMatrix::Translation(double dx, double dy) noexcept { return CAffineMatrix(1, 0, 0, 1, dx, dy); }
 
-CAffineMatrix CAffineMatrix::Scaling(double sx, double sy) noexcept
-{
-    return CAffineMatrix(sx, 0, 0, sy, 0, 0);
-}
+CAffineMatrix CAffineMatrix::Scaling(double sx, double sy) noexcept { return CAffineMatrix(sx, 0, 0, sy, 0, 0); }
 
 CAffineMatrix CAffineMatrix::Rotation(double degrees) noexcept
 {
@@ -70,8 +64,8 @@ bool CAffineMatrix::Invert(CAffineMatrix* inverse) const noexcept
     const double determinant = m_dM11 * m_dM22 - m_dM12 * m_dM21;
     if (determinant == 0 || !std::isfinite(determinant))
         return false;
-    const CAffineMatrix result(m_dM22 / determinant, -m_dM12 / determinant, -m_dM21 / determinant,
-                               m_dM11 / determinant, (m_dM21 * m_dDy - m_dM22 * m_dDx) / determinant,
+    const CAffineMatrix result(m_dM22 / determinant, -m_dM12 / determinant, -m_dM21 / determinant, m_dM11 / determinant,
+                               (m_dM21 * m_dDy - m_dM22 * m_dDx) / determinant,
                                (m_dM12 * m_dDx - m_dM11 * m_dDy) / determinant);
     if (!result.IsFinite())
         return false;
@@ -79,9 +73,6 @@ bool CAffineMatrix::Invert(CAffineMatrix* inverse) const noexcept
     return true;
 }
 
-bool CAffineMatrix::IsTranslation() const noexcept
-{
-    return m_dM11 == 1 && m_dM12 == 0 && m_dM21 == 0 && m_dM22 == 1;
-}
+bool CAffineMatrix::IsTranslation() const noexcept { return m_dM11 == 1 && m_dM12 == 0 && m_dM21 == 0 && m_dM22 == 1; }
 
 } // namespace OrbelGdiplus

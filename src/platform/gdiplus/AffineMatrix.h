@@ -16,7 +16,12 @@ class CAffineMatrix {
 public:
     CAffineMatrix() = default;
     CAffineMatrix(double m11, double m12, double m21, double m22, double dx, double dy) noexcept
-        : m_dM11(m11), m_dM12(m12), m_dM21(m21), m_dM22(m22), m_dDx(dx), m_dDy(dy)
+        : m_dM11(m11)
+        , m_dM12(m12)
+        , m_dM21(m21)
+        , m_dM22(m22)
+        , m_dDx(dx)
+        , m_dDy(dy)
     {
     }
 

@@ -5,32 +5,35 @@
 #include <new>
 
 namespace OrbelGdiplus {
+namespace {
+
+// Whether a bitmap of its own memory can be made: its stride is reported as an INT, and
+// the whole picture must be addressable.
+bool OwnMemoryFits(std::int64_t rowBytes, INT height) noexcept
+{
+    return rowBytes <= std::numeric_limits<INT>::max() &&
+           rowBytes * height <= static_cast<std::int64_t>(std::numeric_limits<std::ptrdiff_t>::max());
+}
+
+} // namespace
 
 Gdiplus::Status CBitmap::Create(INT width, INT height, INT stride, BYTE* scan0, CBitmap** bitmap) noexcept
 {
     if (width <= 0 || height <= 0)
         return Gdiplus::InvalidParameter;
     const std::int64_t rowBytes = 4 * std::int64_t{width};
-    unsigned char* owned = nullptr;
-    if (scan0) {
-        if (stride <= 0 || stride % 4 != 0 || stride < rowBytes)
-            return Gdiplus::InvalidParameter;
-    } else {
-        // The stride is reported as an INT; the whole picture must be addressable.
-        if (rowBytes > std::numeric_limits<INT>::max() ||
-            rowBytes * height > static_cast<std::int64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
-            return Gdiplus::InvalidParameter;
-        stride = static_cast<INT>(rowBytes);
-        owned = static_cast<unsigned char*>(std::calloc(static_cast<std::size_t>(rowBytes * height), 1));
-        if (!owned)
+    if (scan0 ? (stride <= 0 || stride % 4 != 0 || stride < rowBytes) : !OwnMemoryFits(rowBytes, height))
+        return Gdiplus::InvalidParameter;
+    CPixelBlock owned = scan0 ? CPixelBlock() : CPixelBlock(static_cast<std::size_t>(rowBytes * height));
+    if (!scan0) {
+        if (!owned.Bytes())
             return Gdiplus::OutOfMemory;
-        scan0 = owned;
+        scan0 = owned.Bytes();
+        stride = static_cast<INT>(rowBytes);
     }
-    auto* made = new (std::nothrow) CBitmap(PixelPlane{scan0, width, height, stride}, owned);
-    if (!made) {
-        std::free(owned);
+    auto* made = new (std::nothrow) CBitmap(PixelPlane{scan0, width, height, stride}, std::move(owned));
+    if (!made)
         return Gdiplus::OutOfMemory;
-    }
     *bitmap = made;
     return Gdiplus::Ok;
 }

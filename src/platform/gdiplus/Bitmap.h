@@ -3,13 +3,13 @@
 #pragma once
 
 #include "BitmapLock.h"
+#include "PixelMemory.h"
 #include "PixelPlane.h"
 
 #include <orbel/platform/gdiplus/GdiplusTypes.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <memory>
+#include <utility>
 
 namespace OrbelGdiplus {
 
@@ -33,16 +33,26 @@ public:
     const PixelPlane& Plane() const noexcept { return m_oPlane; }
     CBitmapLock& LockState() noexcept { return m_oLock; }
 
-private:
-    struct FreeMemory {
-        void operator()(unsigned char* p) const noexcept { std::free(p); }
-    };
+    // Whether every pixel is known to be transparent black (0): so from the making of a
+    // bitmap of its own memory until something may have written to it, which whoever
+    // writes (a lock, a draw, a clear) says with MayBeWritten or SetKnownClear.
+    bool IsKnownClear() const noexcept { return m_bKnownClear; }
+    void MayBeWritten() noexcept { m_bKnownClear = false; }
+    void SetKnownClear(bool clear) noexcept { m_bKnownClear = clear; }
 
-    CBitmap(const PixelPlane& plane, unsigned char* owned) noexcept : m_oPlane(plane), m_pOwned(owned) {}
+private:
+    CBitmap(const PixelPlane& plane, CPixelBlock&& owned) noexcept
+        : m_oPlane(plane)
+        , m_oOwned(std::move(owned))
+        , m_bKnownClear(m_oOwned.Bytes() != nullptr)
+    {
+    }
     ~CBitmap() = default;
 
     PixelPlane m_oPlane;
-    std::unique_ptr<unsigned char, FreeMemory> m_pOwned;
+    CPixelBlock m_oOwned; // empty over a caller's buffer
+    bool m_bKnownClear;   // from m_oOwned: only fresh memory of its own is known
+
     std::atomic<LONG> m_nHolders{1};
     CBitmapLock m_oLock;
 };

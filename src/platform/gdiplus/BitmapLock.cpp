@@ -5,7 +5,8 @@
 namespace OrbelGdiplus {
 namespace {
 
-constexpr UINT kKnownFlags = Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite | Gdiplus::ImageLockModeUserInputBuf;
+constexpr UINT kKnownFlags =
+    Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite | Gdiplus::ImageLockModeUserInputBuf;
 
 bool InsidePlane(const Gdiplus::Rect& rect, const PixelPlane& plane) noexcept
 {

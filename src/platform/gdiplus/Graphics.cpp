@@ -7,9 +7,12 @@ namespace OrbelGdiplus {
 
 void CGraphics::Clear(Gdiplus::ARGB colour) noexcept
 {
+    if (colour == 0 && m_pTarget->IsKnownClear())
+        return;
     const PixelPlane& plane = m_pTarget->Plane();
     for (std::int32_t y = 0; y < plane.nHeight; ++y)
         FillRow(plane.Row(y), colour, static_cast<std::size_t>(plane.nWidth));
+    m_pTarget->SetKnownClear(colour == 0);
 }
 
 Gdiplus::Status CGraphics::SetSmoothingMode(Gdiplus::SmoothingMode mode) noexcept
@@ -44,6 +47,7 @@ Gdiplus::Status CGraphics::DrawImage(CBitmap& image, const CAffineMatrix& imageT
         return Gdiplus::WrongState;
     const Sampling sampling =
         m_eInterpolation == Gdiplus::InterpolationModeNearestNeighbor ? Sampling::Nearest : Sampling::Bilinear;
+    m_pTarget->MayBeWritten();
     const bool drawn = DrawTransformed(image.Plane(), m_pTarget->Plane(), CAffineMatrix::Then(imageToWorld, m_oWorld),
                                        sampling, m_oScratch, ChosenDrawKernels());
     return drawn ? Gdiplus::Ok : Gdiplus::OutOfMemory;

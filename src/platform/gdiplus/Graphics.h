@@ -12,7 +12,11 @@ namespace OrbelGdiplus {
 
 class CGraphics final : public Gdiplus::GpGraphics {
 public:
-    explicit CGraphics(CBitmap& target) noexcept : m_pTarget(&target) { target.Retain(); }
+    explicit CGraphics(CBitmap& target) noexcept
+        : m_pTarget(&target)
+    {
+        target.Retain();
+    }
     CGraphics(const CGraphics&) = delete;
     CGraphics& operator=(const CGraphics&) = delete;
     ~CGraphics() { m_pTarget->Release(); }

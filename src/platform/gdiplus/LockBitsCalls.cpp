@@ -13,7 +13,11 @@ extern "C" GpStatus WINGDIPAPI GdipBitmapLockBits(GpBitmap* bitmap, GDIPCONST Gp
     if (!bitmap)
         return InvalidParameter;
     CBitmap* pixels = CBitmap::From(bitmap);
-    return pixels->LockState().Lock(pixels->Plane(), rect, flags, format, lockedBitmapData);
+    const Status status = pixels->LockState().Lock(pixels->Plane(), rect, flags, format, lockedBitmapData);
+    // The rows handed out are the bitmap's own, whatever the mode asked for.
+    if (status == Ok)
+        pixels->MayBeWritten();
+    return status;
 }
 
 extern "C" GpStatus WINGDIPAPI GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedBitmapData)

@@ -8,8 +8,7 @@ using OrbelGdiplus::CGraphics;
 
 namespace Gdiplus::DllExports {
 
-extern "C" GpStatus WINGDIPAPI GdipTranslateWorldTransform(GpGraphics* graphics, REAL dx, REAL dy,
-                                                           GpMatrixOrder order)
+extern "C" GpStatus WINGDIPAPI GdipTranslateWorldTransform(GpGraphics* graphics, REAL dx, REAL dy, GpMatrixOrder order)
 {
     if (!graphics)
         return InvalidParameter;

@@ -20,10 +20,7 @@ struct Span {
     bool Empty() const noexcept { return nLo > nHi; }
 };
 
-Span Intersect(Span a, Span b) noexcept
-{
-    return {std::max(a.nLo, b.nLo), std::min(a.nHi, b.nHi)};
-}
+Span Intersect(Span a, Span b) noexcept { return {std::max(a.nLo, b.nLo), std::min(a.nHi, b.nHi)}; }
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) noexcept // b > 0
 {
@@ -164,10 +161,7 @@ Span Candidates(const Axis& axis, Span columns) noexcept
     return Intersect(Widened(std::min(a, b), std::max(a, b)), columns);
 }
 
-std::int64_t Fixed(double pixels) noexcept
-{
-    return SaturateToInt64(std::floor(pixels * kFixedOne + 0.5));
-}
+std::int64_t Fixed(double pixels) noexcept { return SaturateToInt64(std::floor(pixels * kFixedOne + 0.5)); }
 
 void DrawRow(const Window& window, const Axis& ax, const Axis& ay, Span columns, unsigned char* targetRow,
              TransformedRowKernel kernel) noexcept
@@ -198,6 +192,41 @@ void DrawRow(const Window& window, const Axis& ax, const Axis& ay, Span columns,
     kernel(row);
 }
 
+// The target pixels that can take a sample, as columns and rows: around the footprint
+// where the weights are not all zero (bilinear: half a pixel around the picture).
+struct Reach {
+    Span oColumns;
+    Span oRows;
+};
+
+Reach TargetReach(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,
+                  bool bilinear) noexcept
+{
+    const double margin = bilinear ? 0.5 : 0.0;
+    const Box box = MappedBox(sourceToTarget, -margin, -margin, source.nWidth + margin, source.nHeight + margin);
+    return {
+        Intersect(Widened(std::isnan(box.dMinX) ? 0 : box.dMinX, std::isnan(box.dMaxX) ? target.nWidth : box.dMaxX),
+                  {0, target.nWidth - 1}),
+        Intersect(Widened(std::isnan(box.dMinY) ? 0 : box.dMinY, std::isnan(box.dMaxY) ? target.nHeight : box.dMaxY),
+                  {0, target.nHeight - 1})};
+}
+
+// The source pixels that the reach samples, widened, within what can be sampled
+// (bilinear: the transparent pixels just outside the picture as well); no pixels yet.
+Window SourceWindow(const PixelPlane& source, const CAffineMatrix& toSource, const Reach& reach, bool bilinear) noexcept
+{
+    const double offset = bilinear ? 0.5 : 0.0;
+    const std::int64_t after = bilinear ? 1 : 0;
+    const Box seen = MappedBox(toSource, static_cast<double>(reach.oColumns.nLo), static_cast<double>(reach.oRows.nLo),
+                               static_cast<double>(reach.oColumns.nHi + 1), static_cast<double>(reach.oRows.nHi + 1));
+    const Span columns =
+        Intersect(Widened(seen.dMinX - offset, seen.dMaxX - offset + after), {-after, source.nWidth - 1 + after});
+    const Span rows =
+        Intersect(Widened(seen.dMinY - offset, seen.dMaxY - offset + after), {-after, source.nHeight - 1 + after});
+    return {columns.nLo, rows.nLo, columns.Empty() ? 0 : columns.nHi - columns.nLo + 1,
+            rows.Empty() ? 0 : rows.nHi - rows.nLo + 1, nullptr};
+}
+
 bool DrawResampled(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,
                    Sampling sampling, CDrawScratch& scratch, const DrawKernels& kernels) noexcept
 {
@@ -208,54 +237,31 @@ bool DrawResampled(const PixelPlane& source, const PixelPlane& target, const CAf
           std::fabs(toSource.M21()) <= kLargestStep && std::fabs(toSource.M22()) <= kLargestStep))
         return true;
     const bool bilinear = sampling == Sampling::Bilinear;
-    const double w = source.nWidth;
-    const double h = source.nHeight;
-
-    // Target pixels that can take a sample: around the footprint, where the weights are
-    // not all zero (bilinear: half a pixel around the picture).
-    const double margin = bilinear ? 0.5 : 0.0;
-    const Box reach = MappedBox(sourceToTarget, -margin, -margin, w + margin, h + margin);
-    const Span columns = Intersect(Widened(std::isnan(reach.dMinX) ? 0 : reach.dMinX,
-                                           std::isnan(reach.dMaxX) ? target.nWidth : reach.dMaxX),
-                                   {0, target.nWidth - 1});
-    const Span rows = Intersect(Widened(std::isnan(reach.dMinY) ? 0 : reach.dMinY,
-                                        std::isnan(reach.dMaxY) ? target.nHeight : reach.dMaxY),
-                                {0, target.nHeight - 1});
-    if (columns.Empty() || rows.Empty())
+    const Reach reach = TargetReach(source, target, sourceToTarget, bilinear);
+    if (reach.oColumns.Empty() || reach.oRows.Empty())
         return true;
-
-    // The source pixels those target pixels sample, widened, within what can be sampled
-    // (bilinear: the transparent pixels just outside the picture as well).
-    const double offset = bilinear ? 0.5 : 0.0;
-    const Box seen = MappedBox(toSource, static_cast<double>(columns.nLo), static_cast<double>(rows.nLo),
-                               static_cast<double>(columns.nHi + 1), static_cast<double>(rows.nHi + 1));
-    const std::int64_t tapsAfter = bilinear ? 1 : 0;
-    const std::int64_t tapsBefore = bilinear ? -1 : 0;
-    const Span windowColumns = Intersect(Widened(seen.dMinX - offset, seen.dMaxX - offset + tapsAfter),
-                                         {tapsBefore, source.nWidth - 1 + tapsAfter});
-    const Span windowRows = Intersect(Widened(seen.dMinY - offset, seen.dMaxY - offset + tapsAfter),
-                                      {tapsBefore, source.nHeight - 1 + tapsAfter});
-    if (windowColumns.Empty() || windowRows.Empty())
+    Window window = SourceWindow(source, toSource, reach, bilinear);
+    if (window.nWidth == 0 || window.nHeight == 0)
         return true;
-    Window window{windowColumns.nLo, windowRows.nLo, windowColumns.nHi - windowColumns.nLo + 1,
-                  windowRows.nHi - windowRows.nLo + 1, nullptr};
     window.pPixels = scratch.Pixels(static_cast<std::size_t>(window.nWidth) * static_cast<std::size_t>(window.nHeight));
     if (!window.pPixels)
         return false;
     FillWindow(source, window, kernels);
 
+    // Bilinear positions are those of the top-left of the four pixels sampled, half a
+    // pixel up and left of the point sampled.
+    const double offset = bilinear ? 0.5 : 0.0;
+    const std::int64_t after = bilinear ? 1 : 0;
     const TransformedRowKernel kernel = bilinear ? kernels.pBilinearRow : kernels.pNearestRow;
-    const std::int64_t limitX = window.nWidth - tapsAfter;
-    const std::int64_t limitY = window.nHeight - tapsAfter;
-    for (std::int64_t y = rows.nLo; y <= rows.nHi; ++y) {
+    for (std::int64_t y = reach.oRows.nLo; y <= reach.oRows.nHi; ++y) {
         const double centreY = static_cast<double>(y) + 0.5;
         const Axis ax{toSource.M11() * 0.5 + toSource.M21() * centreY + toSource.Dx() - offset -
                           static_cast<double>(window.nLeft),
-                      toSource.M11(), limitX};
+                      toSource.M11(), window.nWidth - after};
         const Axis ay{toSource.M12() * 0.5 + toSource.M22() * centreY + toSource.Dy() - offset -
                           static_cast<double>(window.nTop),
-                      toSource.M12(), limitY};
-        DrawRow(window, ax, ay, columns, target.Row(y), kernel);
+                      toSource.M12(), window.nHeight - after};
+        DrawRow(window, ax, ay, reach.oColumns, target.Row(y), kernel);
     }
     return true;
 }

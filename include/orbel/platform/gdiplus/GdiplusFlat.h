@@ -15,9 +15,8 @@ extern "C" {
 // scan0 the bitmap reads and writes the caller's stride x height bytes there, which must
 // outlive it; stride is then a positive multiple of 4 of at least width x 4. Needs an
 // active GdiplusStartup.
-ORBEL_PLATFORM_API GpStatus WINGDIPAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride,
-                                                                 PixelFormat format, BYTE* scan0,
-                                                                 GpBitmap** bitmap);
+ORBEL_PLATFORM_API GpStatus WINGDIPAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format,
+                                                                 BYTE* scan0, GpBitmap** bitmap);
 // Ends the caller's hold on the image; graphics made on it keep it until they are deleted.
 ORBEL_PLATFORM_API GpStatus WINGDIPAPI GdipDisposeImage(GpImage* image);
 ORBEL_PLATFORM_API GpStatus WINGDIPAPI GdipGetImageWidth(GpImage* image, UINT* width);
@@ -51,14 +50,13 @@ ORBEL_PLATFORM_API GpStatus WINGDIPAPI GdipSetInterpolationMode(GpGraphics* grap
 // y grows downwards) with the world transform: prepended, it acts on points first.
 ORBEL_PLATFORM_API GpStatus WINGDIPAPI GdipTranslateWorldTransform(GpGraphics* graphics, REAL dx, REAL dy,
                                                                    GpMatrixOrder order);
-ORBEL_PLATFORM_API GpStatus WINGDIPAPI GdipRotateWorldTransform(GpGraphics* graphics, REAL angle,
-                                                                GpMatrixOrder order);
+ORBEL_PLATFORM_API GpStatus WINGDIPAPI GdipRotateWorldTransform(GpGraphics* graphics, REAL angle, GpMatrixOrder order);
 // Draw the image at its own pixel size with its top-left corner at (x, y), or scaled
 // into the rectangle (x, y, width, height), through the world transform, blended over
 // the target by its alpha. A transform that is not finite or not invertible draws nothing.
 ORBEL_PLATFORM_API GpStatus WINGDIPAPI GdipDrawImage(GpGraphics* graphics, GpImage* image, REAL x, REAL y);
-ORBEL_PLATFORM_API GpStatus WINGDIPAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y,
-                                                          INT width, INT height);
+ORBEL_PLATFORM_API GpStatus WINGDIPAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width,
+                                                          INT height);
 // Drawing is finished when each call returns; flushing has nothing left to do.
 ORBEL_PLATFORM_API GpStatus WINGDIPAPI GdipFlush(GpGraphics* graphics, GpFlushIntention intention);
 

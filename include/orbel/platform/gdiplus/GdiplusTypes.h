@@ -1,5 +1,6 @@
-// The value types of the GDI+ subset: handles, rectangles, locked-bits records, pixel
-// formats and the enumerations the flat calls take, with the documented names and values.
+// The value types of the GDI+ subset: status codes, handles, rectangles, locked-bits
+// records, pixel formats and the enumerations the flat calls take, with the documented
+// names and values.
 #pragma once
 
 #include <orbel/platform/Types.h>
@@ -126,7 +127,13 @@ enum RotateFlipType {
 class Rect {
 public:
     Rect() = default;
-    Rect(INT x, INT y, INT width, INT height) : X(x), Y(y), Width(width), Height(height) {}
+    Rect(INT x, INT y, INT width, INT height)
+        : X(x)
+        , Y(y)
+        , Width(width)
+        , Height(height)
+    {
+    }
 
     INT X = 0;
     INT Y = 0;

@@ -2,6 +2,7 @@
 // AVX2 kernel files. Every function gives exactly the plain values, lane by lane.
 #pragma once
 
+#include "kernels/KernelTargets.h"
 #include "kernels/PixelMath.h"
 
 #include <immintrin.h>
@@ -18,25 +19,28 @@ constexpr std::array<std::uint32_t, 256> MakePairedFactors() noexcept
 }
 inline constexpr std::array<std::uint32_t, 256> kPairedFactors = MakePairedFactors();
 
-// x / 255 rounded, per 16-bit lane.
-inline __m256i Div255(__m256i x) noexcept
+// x / 255 rounded, per 16-bit lane: (x + 128) x 257 >> 16 is PixelMath.h's
+// (x + 128 + ((x + 128) >> 8)) >> 8 for x up to 65407 (any product of two bytes).
+ORBEL_GDIPLUS_INLINE __m256i Div255(__m256i x) noexcept
 {
-    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
-inline __m256i BroadcastAlpha(__m256i wide) noexcept
+// Each pixel's alpha in all four of its 16-bit lanes.
+ORBEL_GDIPLUS_INLINE __m256i BroadcastAlpha(__m256i wide) noexcept
 {
-    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(wide, 0xFF), 0xFF);
+    const __m256i alphaWords = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6,
+                                                7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    return _mm256_shuffle_epi8(wide, alphaWords);
 }
 
-inline __m256i AlphaLanes() noexcept
+ORBEL_GDIPLUS_INLINE __m256i AlphaLanes() noexcept
 {
     return _mm256_set1_epi64x(static_cast<long long>(0xFFFF000000000000ull));
 }
 
 // Four pixels of BlendOver before the unpremultiplication (16-bit lanes).
-inline __m256i BlendPremultipliedWide(__m256i sample, __m256i target) noexcept
+ORBEL_GDIPLUS_INLINE __m256i BlendPremultipliedWide(__m256i sample, __m256i target) noexcept
 {
     const __m256i sa = BroadcastAlpha(sample);
     const __m256i kept =
@@ -45,21 +49,33 @@ inline __m256i BlendPremultipliedWide(__m256i sample, __m256i target) noexcept
     return _mm256_blendv_epi8(colour, _mm256_add_epi16(sa, kept), AlphaLanes());
 }
 
-inline __m256i UnpremultiplyWide(__m256i blended, __m256i factors) noexcept
+ORBEL_GDIPLUS_INLINE __m256i UnpremultiplyWide(__m256i blended, __m256i factors) noexcept
 {
     const __m256i scaled = _mm256_mullo_epi16(blended, factors);
     const __m256i colour = _mm256_srli_epi16(_mm256_add_epi16(scaled, _mm256_set1_epi16(128)), 8);
     return _mm256_blendv_epi8(colour, blended, AlphaLanes());
 }
 
+// Four pixels of BlendOver over opaque targets: the target's share is 255 - sa exactly,
+// the result opaque, and a transparent sample gives the target back.
+ORBEL_GDIPLUS_INLINE __m256i BlendOverOpaqueWide(__m256i sample, __m256i target) noexcept
+{
+    const __m256i kept = _mm256_sub_epi16(_mm256_set1_epi16(255), BroadcastAlpha(sample));
+    return _mm256_add_epi16(sample, Div255(_mm256_mullo_epi16(target, kept)));
+}
+
 // BlendOver of eight premultiplied samples over eight target pixels.
-inline __m256i BlendOver8(__m256i sample, __m256i target) noexcept
+ORBEL_GDIPLUS_INLINE __m256i BlendOver8(__m256i sample, __m256i target) noexcept
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i sampleAlpha = _mm256_and_si256(sample, alphaMask);
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sampleAlpha, alphaMask)) == -1)
         return sample;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(target, alphaMask), alphaMask)) == -1)
+        return _mm256_packus_epi16(
+            BlendOverOpaqueWide(_mm256_unpacklo_epi8(sample, zero), _mm256_unpacklo_epi8(target, zero)),
+            BlendOverOpaqueWide(_mm256_unpackhi_epi8(sample, zero), _mm256_unpackhi_epi8(target, zero)));
     const __m256i low = BlendPremultipliedWide(_mm256_unpacklo_epi8(sample, zero), _mm256_unpacklo_epi8(target, zero));
     const __m256i high = BlendPremultipliedWide(_mm256_unpackhi_epi8(sample, zero), _mm256_unpackhi_epi8(target, zero));
     __m256i result = _mm256_packus_epi16(low, high);

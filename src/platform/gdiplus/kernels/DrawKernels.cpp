@@ -28,14 +28,8 @@ std::span<const DrawKernels> SupportedDrawKernels() noexcept
     return supported;
 }
 
-const DrawKernels& PlainDrawKernels() noexcept
-{
-    return kSets[0];
-}
+const DrawKernels& PlainDrawKernels() noexcept { return kSets[0]; }
 
-const DrawKernels& ChosenDrawKernels() noexcept
-{
-    return SupportedDrawKernels().back();
-}
+const DrawKernels& ChosenDrawKernels() noexcept { return SupportedDrawKernels().back(); }
 
 } // namespace OrbelGdiplus

@@ -9,3 +9,11 @@
 #if defined(ORBEL_GDIPLUS_BUILD_AVX2) && defined(ORBEL_GDIPLUS_SSE2)
 #  define ORBEL_GDIPLUS_AVX2 1
 #endif
+
+// The vector helpers of a kernel are inlined into its loop, whatever the compiler's
+// weighing, so that vectors stay in registers.
+#if defined(__GNUC__)
+#  define ORBEL_GDIPLUS_INLINE [[gnu::always_inline]] inline
+#else
+#  define ORBEL_GDIPLUS_INLINE inline
+#endif

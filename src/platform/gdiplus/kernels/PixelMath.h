@@ -17,10 +17,7 @@ inline std::uint32_t LoadPixel(const unsigned char* p) noexcept
     std::memcpy(&value, p, sizeof value);
     return value;
 }
-inline void StorePixel(unsigned char* p, std::uint32_t value) noexcept
-{
-    std::memcpy(p, &value, sizeof value);
-}
+inline void StorePixel(unsigned char* p, std::uint32_t value) noexcept { std::memcpy(p, &value, sizeof value); }
 
 // x / 255 rounded to nearest, for 0 <= x <= 65535.
 constexpr std::uint32_t Div255(std::uint32_t x) noexcept

@@ -3,7 +3,7 @@
 
 #if defined(ORBEL_GDIPLUS_SSE2)
 
-#include "kernels/BlendSse2.h"
+#  include "kernels/BlendSse2.h"
 
 namespace OrbelGdiplus {
 
@@ -25,8 +25,8 @@ void CopyOverRowSse2(const unsigned char* source, unsigned char* target, std::si
         }
         const __m128i old = _mm_loadu_si128(at);
         // The source as it is where it is opaque or the target transparent.
-        const __m128i verbatim = _mm_or_si128(_mm_cmpeq_epi32(sourceAlpha, alphaMask),
-                                              _mm_cmpeq_epi32(_mm_and_si128(old, alphaMask), zero));
+        const __m128i verbatim =
+            _mm_or_si128(_mm_cmpeq_epi32(sourceAlpha, alphaMask), _mm_cmpeq_epi32(_mm_and_si128(old, alphaMask), zero));
         __m128i result = pixels;
         if (_mm_movemask_epi8(verbatim) != 0xFFFF)
             result = Sse2::Select(verbatim, pixels, Sse2::BlendOver4(Sse2::Premultiply4(pixels), old));

@@ -17,14 +17,14 @@
 namespace OrbelGdiplus {
 
 struct TransformedRow {
-    const std::uint32_t* pWindow;   // premultiplied, rows nWindowWidth pixels apart
+    const std::uint32_t* pWindow; // premultiplied, rows nWindowWidth pixels apart
     std::size_t nWindowWidth;
     std::size_t nWindowHeight;
-    std::uint64_t nX;               // position of the run's first pixel
+    std::uint64_t nX; // position of the run's first pixel
     std::uint64_t nY;
-    std::int64_t nStepX;            // added per target pixel
+    std::int64_t nStepX; // added per target pixel
     std::int64_t nStepY;
-    unsigned char* pTarget;         // the run's first pixel, non-premultiplied
+    unsigned char* pTarget; // the run's first pixel, non-premultiplied
     std::size_t nCount;
 };
 

@@ -1,11 +1,12 @@
-// AVX2 transformed-row kernels: eight target pixels per step, the source pixels fetched
-// by gathers; the pixels left over, and runs over windows too large for 32-bit lanes, go
-// through the plain arithmetic.
+// AVX2 transformed-row kernels: eight target pixels per step (bilinear: the source pixels
+// fetched pair by pair, which is faster here than gathering them); the pixels left over
+// go through the SSE2 kernels, and runs over windows too large for 32-bit lanes through
+// the plain ones.
 #include "kernels/TransformedRow.h"
 
 #if defined(ORBEL_GDIPLUS_AVX2)
 
-#include "kernels/BlendAvx2.h"
+#  include "kernels/BlendAvx2.h"
 
 namespace OrbelGdiplus {
 namespace {
@@ -15,7 +16,7 @@ struct Lanes {
     __m256i oY;
 };
 
-__m256i StartLane(std::uint64_t start, std::int64_t step) noexcept
+ORBEL_GDIPLUS_INLINE __m256i StartLane(std::uint64_t start, std::int64_t step) noexcept
 {
     alignas(32) std::uint32_t lanes[8];
     for (int k = 0; k < 8; ++k)
@@ -23,13 +24,13 @@ __m256i StartLane(std::uint64_t start, std::int64_t step) noexcept
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
 }
 
-__m256i StepLanes(std::int64_t step) noexcept
+ORBEL_GDIPLUS_INLINE __m256i StepLanes(std::int64_t step) noexcept
 {
     return _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(step) * 8)));
 }
 
 // Window offsets y x width + x of eight positions.
-__m256i Offsets(const Lanes& at, int width) noexcept
+ORBEL_GDIPLUS_INLINE __m256i Offsets(const Lanes& at, int width) noexcept
 {
     const __m256i pairs = _mm256_or_si256(_mm256_srli_epi32(at.oX, 16),
                                           _mm256_and_si256(at.oY, _mm256_set1_epi32(static_cast<int>(0xFFFF0000u))));
@@ -43,28 +44,35 @@ struct FourSums {
     __m256i oOdd;
 };
 
-FourSums Bilinear4Sums(const std::uint32_t* window, std::size_t width, __m128i offsets, __m256i leftWeights,
-                       __m256i rightWeights) noexcept
+ORBEL_GDIPLUS_INLINE FourSums Bilinear4Sums(const std::uint32_t* window, std::size_t width, __m128i offsets,
+                                            __m256i leftWeights, __m256i rightWeights) noexcept
 {
-    const auto* base = reinterpret_cast<const long long*>(window);
-    const __m256i top = _mm256_i32gather_epi64(base, offsets, 4);
-    const __m256i bottom = _mm256_i32gather_epi64(base, _mm_add_epi32(offsets, _mm_set1_epi32(static_cast<int>(width))), 4);
+    alignas(16) int at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), offsets);
+    const auto pair = [window](int offset) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(window + offset));
+    };
+    const auto two = [&](int a, int b) { return _mm_unpacklo_epi64(pair(a), pair(b)); };
+    const int w = static_cast<int>(width);
+    const __m256i top = _mm256_inserti128_si256(_mm256_castsi128_si256(two(at[0], at[1])), two(at[2], at[3]), 1);
+    const __m256i bottom =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(two(at[0] + w, at[1] + w)), two(at[2] + w, at[3] + w), 1);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i round = _mm256_set1_epi32(8192);
     const __m256i even = _mm256_unpacklo_epi8(top, bottom);
     const __m256i odd = _mm256_unpackhi_epi8(top, bottom);
-    const __m256i evenSum = _mm256_add_epi32(
-        _mm256_madd_epi16(_mm256_unpacklo_epi8(even, zero), _mm256_shuffle_epi32(leftWeights, 0x00)),
-        _mm256_madd_epi16(_mm256_unpackhi_epi8(even, zero), _mm256_shuffle_epi32(rightWeights, 0x00)));
-    const __m256i oddSum = _mm256_add_epi32(
-        _mm256_madd_epi16(_mm256_unpacklo_epi8(odd, zero), _mm256_shuffle_epi32(leftWeights, 0x55)),
-        _mm256_madd_epi16(_mm256_unpackhi_epi8(odd, zero), _mm256_shuffle_epi32(rightWeights, 0x55)));
+    const __m256i evenSum =
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi8(even, zero), _mm256_shuffle_epi32(leftWeights, 0x00)),
+                         _mm256_madd_epi16(_mm256_unpackhi_epi8(even, zero), _mm256_shuffle_epi32(rightWeights, 0x00)));
+    const __m256i oddSum =
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi8(odd, zero), _mm256_shuffle_epi32(leftWeights, 0x55)),
+                         _mm256_madd_epi16(_mm256_unpackhi_epi8(odd, zero), _mm256_shuffle_epi32(rightWeights, 0x55)));
     return {_mm256_srli_epi32(_mm256_add_epi32(evenSum, round), 14),
             _mm256_srli_epi32(_mm256_add_epi32(oddSum, round), 14)};
 }
 
 // BilinearSample of eight positions.
-__m256i Bilinear8(const TransformedRow& row, const Lanes& at) noexcept
+ORBEL_GDIPLUS_INLINE __m256i Bilinear8(const TransformedRow& row, const Lanes& at) noexcept
 {
     const __m256i offsets = Offsets(at, static_cast<int>(row.nWindowWidth));
     const __m256i seven = _mm256_set1_epi32(127);
@@ -77,23 +85,25 @@ __m256i Bilinear8(const TransformedRow& row, const Lanes& at) noexcept
     // Pixels k and k + 1 of each four in the halves that the gathers' unpacking gives.
     const __m256i firstFour = _mm256_setr_epi32(0, 1, 0, 1, 2, 3, 2, 3);
     const __m256i lastFour = _mm256_setr_epi32(4, 5, 4, 5, 6, 7, 6, 7);
-    const FourSums a = Bilinear4Sums(row.pWindow, row.nWindowWidth, _mm256_castsi256_si128(offsets),
-                                     _mm256_permutevar8x32_epi32(left, firstFour),
-                                     _mm256_permutevar8x32_epi32(right, firstFour));
-    const FourSums b = Bilinear4Sums(row.pWindow, row.nWindowWidth, _mm256_extracti128_si256(offsets, 1),
-                                     _mm256_permutevar8x32_epi32(left, lastFour),
-                                     _mm256_permutevar8x32_epi32(right, lastFour));
-    const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(a.oEven, a.oOdd), _mm256_packs_epi32(b.oEven, b.oOdd));
+    const FourSums a =
+        Bilinear4Sums(row.pWindow, row.nWindowWidth, _mm256_castsi256_si128(offsets),
+                      _mm256_permutevar8x32_epi32(left, firstFour), _mm256_permutevar8x32_epi32(right, firstFour));
+    const FourSums b =
+        Bilinear4Sums(row.pWindow, row.nWindowWidth, _mm256_extracti128_si256(offsets, 1),
+                      _mm256_permutevar8x32_epi32(left, lastFour), _mm256_permutevar8x32_epi32(right, lastFour));
+    const __m256i packed =
+        _mm256_packus_epi16(_mm256_packs_epi32(a.oEven, a.oOdd), _mm256_packs_epi32(b.oEven, b.oOdd));
     return _mm256_permute4x64_epi64(packed, 0xD8);
 }
 
-__m256i Nearest8(const TransformedRow& row, const Lanes& at) noexcept
+ORBEL_GDIPLUS_INLINE __m256i Nearest8(const TransformedRow& row, const Lanes& at) noexcept
 {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(row.pWindow),
                                   Offsets(at, static_cast<int>(row.nWindowWidth)), 4);
 }
 
-void FinishPlain(const TransformedRow& row, std::size_t from, TransformedRowKernel plain) noexcept
+// The run from pixel `from` on, through the narrower kernel.
+void Finish(const TransformedRow& row, std::size_t from, TransformedRowKernel narrower) noexcept
 {
     if (from >= row.nCount)
         return;
@@ -102,14 +112,14 @@ void FinishPlain(const TransformedRow& row, std::size_t from, TransformedRowKern
     rest.nY = row.nY + static_cast<std::uint64_t>(row.nStepY) * from;
     rest.pTarget = row.pTarget + 4 * from;
     rest.nCount = row.nCount - from;
-    plain(rest);
+    narrower(rest);
 }
 
 template <__m256i (*Sample8)(const TransformedRow&, const Lanes&)>
-void DrawRow(const TransformedRow& row, TransformedRowKernel plain) noexcept
+void DrawRow(const TransformedRow& row, TransformedRowKernel narrower) noexcept
 {
     if (!FitsNarrowLanes(row))
-        return plain(row);
+        return narrower(row);
     std::size_t i = 0;
     if (row.nCount >= 8) {
         Lanes at{StartLane(row.nX, row.nStepX), StartLane(row.nY, row.nStepY)};
@@ -125,20 +135,14 @@ void DrawRow(const TransformedRow& row, TransformedRowKernel plain) noexcept
             at.oY = _mm256_add_epi32(at.oY, stepY);
         }
     }
-    FinishPlain(row, i, plain);
+    Finish(row, i, narrower);
 }
 
 } // namespace
 
-void BilinearRowAvx2(const TransformedRow& row) noexcept
-{
-    DrawRow<Bilinear8>(row, BilinearRowPlain);
-}
+void BilinearRowAvx2(const TransformedRow& row) noexcept { DrawRow<Bilinear8>(row, BilinearRowSse2); }
 
-void NearestRowAvx2(const TransformedRow& row) noexcept
-{
-    DrawRow<Nearest8>(row, NearestRowPlain);
-}
+void NearestRowAvx2(const TransformedRow& row) noexcept { DrawRow<Nearest8>(row, NearestRowSse2); }
 
 } // namespace OrbelGdiplus
 

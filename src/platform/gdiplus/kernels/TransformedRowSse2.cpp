@@ -4,8 +4,8 @@
 
 #if defined(ORBEL_GDIPLUS_SSE2)
 
-#include "kernels/BlendSse2.h"
-#include "kernels/Sampling.h"
+#  include "kernels/BlendSse2.h"
+#  include "kernels/Sampling.h"
 
 namespace OrbelGdiplus {
 namespace {
@@ -16,7 +16,7 @@ struct Lanes {
 };
 
 // Positions of pixels i .. i + 3 of the run, in 32-bit lanes (they fit: FitsNarrowLanes).
-Lanes StartLanes(const TransformedRow& row) noexcept
+ORBEL_GDIPLUS_INLINE Lanes StartLanes(const TransformedRow& row) noexcept
 {
     auto lane = [](std::uint64_t start, std::int64_t step, int k) {
         return static_cast<int>(static_cast<std::uint32_t>(start + static_cast<std::uint64_t>(step) * k));
@@ -27,21 +27,22 @@ Lanes StartLanes(const TransformedRow& row) noexcept
                           lane(row.nY, row.nStepY, 0))};
 }
 
-__m128i StepLanes(std::int64_t step) noexcept
+ORBEL_GDIPLUS_INLINE __m128i StepLanes(std::int64_t step) noexcept
 {
     return _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(step) * 4)));
 }
 
 // Window offsets y x width + x of four positions.
-__m128i Offsets(const Lanes& at, int width) noexcept
+ORBEL_GDIPLUS_INLINE __m128i Offsets(const Lanes& at, int width) noexcept
 {
-    const __m128i pairs = _mm_or_si128(_mm_srli_epi32(at.oX, 16), _mm_and_si128(at.oY, _mm_set1_epi32(static_cast<int>(0xFFFF0000u))));
+    const __m128i pairs =
+        _mm_or_si128(_mm_srli_epi32(at.oX, 16), _mm_and_si128(at.oY, _mm_set1_epi32(static_cast<int>(0xFFFF0000u))));
     return _mm_madd_epi16(pairs, _mm_set1_epi32((width << 16) | 1));
 }
 
 template <int K>
-__m128i BilinearChannels(const std::uint32_t* window, std::size_t width, const int* offsets, __m128i leftWeights,
-                         __m128i rightWeights) noexcept
+ORBEL_GDIPLUS_INLINE __m128i BilinearChannels(const std::uint32_t* window, std::size_t width, const int* offsets,
+                                              __m128i leftWeights, __m128i rightWeights) noexcept
 {
     const __m128i zero = _mm_setzero_si128();
     const std::uint32_t* top = window + offsets[K];
@@ -53,7 +54,7 @@ __m128i BilinearChannels(const std::uint32_t* window, std::size_t width, const i
 }
 
 // BilinearSample of four positions.
-__m128i Bilinear4(const TransformedRow& row, const Lanes& at) noexcept
+ORBEL_GDIPLUS_INLINE __m128i Bilinear4(const TransformedRow& row, const Lanes& at) noexcept
 {
     alignas(16) int offsets[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(offsets), Offsets(at, static_cast<int>(row.nWindowWidth)));
@@ -73,7 +74,7 @@ __m128i Bilinear4(const TransformedRow& row, const Lanes& at) noexcept
     return _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
 }
 
-__m128i Nearest4(const TransformedRow& row, const Lanes& at) noexcept
+ORBEL_GDIPLUS_INLINE __m128i Nearest4(const TransformedRow& row, const Lanes& at) noexcept
 {
     alignas(16) int offsets[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(offsets), Offsets(at, static_cast<int>(row.nWindowWidth)));
@@ -124,15 +125,9 @@ void DrawRow(const TransformedRow& row, TransformedRowKernel plain) noexcept
 
 } // namespace
 
-void BilinearRowSse2(const TransformedRow& row) noexcept
-{
-    DrawRow<Bilinear4>(row, BilinearRowPlain);
-}
+void BilinearRowSse2(const TransformedRow& row) noexcept { DrawRow<Bilinear4>(row, BilinearRowPlain); }
 
-void NearestRowSse2(const TransformedRow& row) noexcept
-{
-    DrawRow<Nearest4>(row, NearestRowPlain);
-}
+void NearestRowSse2(const TransformedRow& row) noexcept { DrawRow<Nearest4>(row, NearestRowPlain); }
 
 } // namespace OrbelGdiplus
 

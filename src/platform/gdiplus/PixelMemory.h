@@ -1,0 +1,27 @@
+// The own memory of bitmaps: zeroed blocks. A few large blocks that bitmaps give back
+// are kept and handed out again to the next bitmap of the same byte size, so that a
+// caller making the same bitmaps frame after frame reuses warm memory instead of having
+// fresh pages mapped and cleared for each.
+#pragma once
+
+#include <cstddef>
+
+namespace OrbelGdiplus {
+
+class CPixelBlock {
+public:
+    CPixelBlock() = default;
+    // bytes zeroed bytes; empty (null Bytes()) when memory runs out.
+    explicit CPixelBlock(std::size_t bytes) noexcept;
+    CPixelBlock(CPixelBlock&& other) noexcept;
+    CPixelBlock& operator=(CPixelBlock&&) = delete;
+    ~CPixelBlock();
+
+    unsigned char* Bytes() const noexcept { return m_pBytes; }
+
+private:
+    unsigned char* m_pBytes = nullptr;
+    std::size_t m_nSize = 0;
+};
+
+} // namespace OrbelGdiplus
