@@ -30,6 +30,12 @@ struct CreateCase {
     const char* sWineReason;
 };
 
+// Cases print as their names.
+void PrintTo(const CreateCase& c, std::ostream* os)
+{
+    *os << c.sName;
+}
+
 const CreateCase kCreateCases[] = {
     {"own memory", 4, 2, 0, PixelFormat32bppARGB, false, Ok, Ok, nullptr},
     {"own memory ignores the stride", 4, 2, 6, PixelFormat32bppARGB, false, Ok, Ok, nullptr},

@@ -23,6 +23,12 @@ struct CopyCase {
     Pixels oExpected; // 6 x 4
 };
 
+// Cases print as their names.
+void PrintTo(const CopyCase& c, std::ostream* os)
+{
+    *os << c.sName;
+}
+
 const CopyCase kCopyCases[] = {
     {"Bilinear", 1, 1, InterpolationModeBilinear, {0,          0, 0, 0, 0, 0,          0,          0xFFFF0000,
                                                    0x8000FF00, 0, 0, 0, 0, 0x400000FF, 0xFF123456, 0,
@@ -178,6 +184,11 @@ struct NothingCase {
 
 const float kNan = std::numeric_limits<float>::quiet_NaN();
 const float kInfinity = std::numeric_limits<float>::infinity();
+
+void PrintTo(const NothingCase& c, std::ostream* os)
+{
+    *os << c.sName;
+}
 
 const NothingCase kNothingCases[] = {
     {"NanTranslation", kNan, 0, 0, 0, 0},          {"InfiniteRotation", 0, 0, kInfinity, 0, 0},

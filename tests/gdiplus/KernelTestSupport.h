@@ -3,10 +3,12 @@
 // results into one checksum.
 #pragma once
 
+#include "kernels/DrawKernels.h"
 #include "kernels/PixelMath.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -76,3 +78,13 @@ inline std::uint32_t Crc32(const void* data, std::size_t n, std::uint32_t crc = 
 }
 
 } // namespace GdiplusKernelTest
+
+namespace OrbelGdiplus {
+
+// Kernel sets print as their names when they are test parameters.
+inline void PrintTo(const DrawKernels& kernels, std::ostream* os)
+{
+    *os << kernels.sName;
+}
+
+} // namespace OrbelGdiplus

@@ -31,6 +31,12 @@ struct LockCase {
     const char* sWineReason;
 };
 
+// Cases print as their names.
+void PrintTo(const LockCase& c, std::ostream* os)
+{
+    *os << c.sName;
+}
+
 const LockCase kLockCases[] = {
     {"whole", Rect(0, 0, 4, 2), ImageLockModeRead, PixelFormat32bppARGB, Ok, Ok, nullptr},
     {"part", Rect(1, 1, 2, 1), ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppARGB, Ok, Ok, nullptr},

@@ -80,6 +80,12 @@ Landing QuarterTurned(int u, int v) { return {344 - v, 190 + u}; }
 Landing WineQuarterTurned(int u, int v) { return {345 - v, 190 + u, v > 0}; }
 Landing WineQuarterTurnedUnder(int u, int v) { return {345 - v, 190 + u}; }
 
+// Cases print as their names.
+void PrintTo(const PlacementCase& c, std::ostream* os)
+{
+    *os << c.sName;
+}
+
 const PlacementCase kPlacementCases[] = {
     {"Ordinary0", 0, false, Unturned, nullptr},
     {"Ordinary90", 90, false, QuarterTurned, WineQuarterTurned},
@@ -138,6 +144,11 @@ struct CaptureCase {
     LandingRule pLand;
     LandingRule pWineLand;
 };
+
+void PrintTo(const CaptureCase& c, std::ostream* os)
+{
+    *os << c.sName;
+}
 
 const CaptureCase kCaptureCases[] = {
     {"Unturned", 0, Unturned, nullptr},

@@ -64,6 +64,11 @@ struct GeometryCase {
     double dAreaTolerance;     // share of the area
 };
 
+void PrintTo(const GeometryCase& c, std::ostream* os)
+{
+    *os << "interpolation mode " << c.eMode;
+}
+
 class RotationGeometry : public GdiplusFixture, public ::testing::WithParamInterface<GeometryCase> { };
 
 TEST_P(RotationGeometry, CentroidOnTheCentreAndAreaKept)
