@@ -61,7 +61,7 @@ public:
 
 private:
     // Smaller buffers come and go through malloc alone.
-    static constexpr std::size_t kSmallest = std::size_t{1} << 20;
+    static constexpr std::size_t kSmallest = std::size_t{128} << 10;
     static constexpr int kKept = 6;
 
     struct Kept {

@@ -1,28 +1,52 @@
 #include "raster/PixelRows.h"
 
-// Plain loops over the alpha bytes; the compiler vectorises them.
+#include <bit>
+#include <cstring>
+
+// Pixels are read as 32-bit words, alpha in the top byte on these little-endian targets;
+// the loops are left to the compiler to vectorise.
+static_assert(std::endian::native == std::endian::little, "alpha is the top byte of a pixel word");
+
+namespace {
+
+uint32_t Load(const uint8_t* p) noexcept
+{
+    uint32_t x;
+    std::memcpy(&x, p, 4);
+    return x;
+}
+
+void Store(uint8_t* p, uint32_t x) noexcept
+{
+    std::memcpy(p, &x, 4);
+}
+
+} // namespace
 
 void SetAlphaRow(uint8_t* pPixels, const uint8_t* pMask, size_t nCount) noexcept
 {
     for (size_t i = 0; i < nCount; ++i)
-        pPixels[4 * i + 3] = pMask[i];
+        Store(pPixels + 4 * i, (Load(pPixels + 4 * i) & 0x00FFFFFFu) | uint32_t{pMask[i]} << 24);
 }
 
 void CapAlphaRow(uint8_t* pPixels, uint8_t nLevel, size_t nCount) noexcept
 {
-    for (size_t i = 0; i < nCount; ++i)
-        if (pPixels[4 * i + 3] > nLevel)
-            pPixels[4 * i + 3] = nLevel;
+    const uint32_t nCap = uint32_t{nLevel} << 24;
+    for (size_t i = 0; i < nCount; ++i) {
+        const uint32_t x = Load(pPixels + 4 * i);
+        const uint32_t a = x & 0xFF000000u;
+        Store(pPixels + 4 * i, (x & 0x00FFFFFFu) | (a > nCap ? nCap : a));
+    }
 }
 
 void MakeOpaqueRow(uint8_t* pPixels, size_t nCount) noexcept
 {
     for (size_t i = 0; i < nCount; ++i)
-        pPixels[4 * i + 3] = 255;
+        Store(pPixels + 4 * i, Load(pPixels + 4 * i) | 0xFF000000u);
 }
 
 void ExtractAlphaRow(const uint8_t* pPixels, uint8_t* pMask, size_t nCount) noexcept
 {
     for (size_t i = 0; i < nCount; ++i)
-        pMask[i] = pPixels[4 * i + 3];
+        pMask[i] = static_cast<uint8_t>(Load(pPixels + 4 * i) >> 24);
 }

@@ -7,7 +7,7 @@
 TEST(BufferPool, LargeBuffersComeBackZeroedForTheSameSize)
 {
     CBufferPool pool;
-    const std::size_t large = std::size_t{3} << 20;
+    const std::size_t large = std::size_t{3} << 20; // well above what is kept
     uint8_t* p = pool.Acquire(large, true);
     ASSERT_NE(p, nullptr);
     std::fill(p, p + large, uint8_t{0xAB});
