@@ -1,5 +1,7 @@
 #include "xml/PugixmlValues.h"
 
+#include "xml/TextConversion.h"
+
 #include <array>
 #include <cstdint>
 
@@ -11,25 +13,6 @@ bool IsXmlCharacter(std::uint32_t c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
            (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-void AppendUtf8(std::string& sOut, std::uint32_t c)
-{
-    if (c < 0x80) {
-        sOut.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        sOut.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        sOut.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        sOut.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        sOut.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        sOut.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        sOut.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        sOut.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        sOut.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        sOut.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 int DigitValue(char c, int nBase)

@@ -12,25 +12,6 @@ constexpr char32_t kReplacement = 0xFFFD;
 bool IsLeadSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsTrailSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-void AppendUtf8(std::string& sOut, char32_t c)
-{
-    if (c < 0x80) {
-        sOut.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        sOut.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        sOut.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        sOut.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        sOut.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        sOut.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        sOut.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        sOut.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        sOut.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        sOut.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 void AppendUtf16(std::u16string& sOut, char32_t c)
 {
     if (c < 0x10000) {
@@ -96,6 +77,25 @@ char32_t DecodeUtf8(std::string_view sText, std::size_t& nPos)
 }
 
 } // namespace
+
+void AppendUtf8(std::string& sOut, char32_t c)
+{
+    if (c < 0x80) {
+        sOut.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        sOut.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        sOut.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        sOut.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        sOut.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        sOut.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        sOut.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        sOut.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        sOut.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        sOut.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
 
 std::string ToNarrow(std::u16string_view sText)
 {

@@ -8,6 +8,9 @@
 
 namespace XmlUtils {
 
+// Appends one code point (at most U+10FFFF) as UTF-8.
+void AppendUtf8(std::string& sOut, char32_t c);
+
 // UTF-16 to UTF-8. A surrogate without its partner becomes U+FFFD.
 std::string ToNarrow(std::u16string_view sText);
 
