@@ -2,26 +2,18 @@
 
 #include "PixelKernels.h"
 
-namespace {
-
-CpuLevel Detect() noexcept
-{
-#if defined(ORBEL_HAVE_AVX2)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2"))
-        return CpuLevel::Avx2;
-#endif
-#if defined(ORBEL_HAVE_SSE2)
-    return CpuLevel::Sse2;
-#else
-    return CpuLevel::Plain;
-#endif
-}
-
-} // namespace
-
 CpuLevel DetectedCpuLevel() noexcept
 {
-    static const CpuLevel level = Detect();
+#if defined(ORBEL_HAVE_SSE2)
+    constexpr bool kSse2 = true;
+#else
+    constexpr bool kSse2 = false;
+#endif
+#if defined(ORBEL_HAVE_AVX2)
+    constexpr bool kAvx2 = true;
+#else
+    constexpr bool kAvx2 = false;
+#endif
+    static const CpuLevel level = DetectCpuLevel(kSse2, kAvx2);
     return level;
 }

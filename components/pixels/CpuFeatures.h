@@ -1,12 +1,11 @@
-// Which optimised kernels the processor runs. SSE2 is the baseline of every build; AVX2
-// kernels exist in 64-bit Linux builds and are used where the processor (and the system,
-// which must save the wide registers) supports them. The answer is found once.
+// Which optimised kernels the processor runs; AVX2 kernels exist in 64-bit Linux builds.
+// The answer is found once.
 #pragma once
+
+#include <media/CpuLevel.h>
 
 #include <cstddef>
 #include <span>
-
-enum class CpuLevel { Plain, Sse2, Avx2 };
 
 CpuLevel DetectedCpuLevel() noexcept;
 

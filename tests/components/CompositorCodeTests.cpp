@@ -6,22 +6,7 @@
 
 namespace {
 
-class CompositorCodes : public MediaTest {
-protected:
-    void SetUp() override
-    {
-        MediaTest::SetUp();
-        ASSERT_HR(S_OK, CoCreateInstance(CLSID_CFrameCompositor, nullptr, CLSCTX_ALL, IID_IFrameCompositor,
-                                         m_pCompositor.PutVoid()));
-    }
-    void TearDown() override
-    {
-        m_pCompositor.Reset();
-        MediaTest::TearDown();
-    }
-
-    ComPtr<IFrameCompositor> m_pCompositor;
-};
+using CompositorCodes = CompositorTest;
 
 struct Placement {
     LONG m_nOverlayWidth, m_nOverlayHeight, m_nX, m_nY;

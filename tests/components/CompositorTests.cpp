@@ -42,19 +42,6 @@ Picture RandomPicture(LONG width, LONG height, std::mt19937& random)
     return picture;
 }
 
-// The frame's row y from the top, whatever its row order.
-BYTE* FrameRow(IVideoFrame* frame, LONG y)
-{
-    LONG code = 0, height = 0, stride = 0;
-    BYTE* plane = nullptr;
-    EXPECT_HR(S_OK, frame->GetColorSpace(&code));
-    EXPECT_HR(S_OK, frame->GetHeight(&height));
-    EXPECT_HR(S_OK, frame->GetStride(0, &stride));
-    EXPECT_HR(S_OK, frame->GetPlane(0, &plane));
-    const LONG memoryRow = (code & CSP_VFLIP) ? height - 1 - y : y;
-    return plane + std::ptrdiff_t(memoryRow) * stride;
-}
-
 ComPtr<IVideoFrame> FrameOf(const Picture& picture, LONG code, LONG stride = 0)
 {
     ComPtr<IVideoFrame> frame = NewBgraFrame(code, picture.m_nWidth, picture.m_nHeight, stride);
@@ -99,22 +86,7 @@ Picture Composite(Picture destination, LONG x, LONG y, const Picture& overlay)
     return destination;
 }
 
-class Compositor : public MediaTest {
-protected:
-    void SetUp() override
-    {
-        MediaTest::SetUp();
-        ASSERT_HR(S_OK, CoCreateInstance(CLSID_CFrameCompositor, nullptr, CLSCTX_ALL, IID_IFrameCompositor,
-                                         m_pCompositor.PutVoid()));
-    }
-    void TearDown() override
-    {
-        m_pCompositor.Reset();
-        MediaTest::TearDown();
-    }
-
-    ComPtr<IFrameCompositor> m_pCompositor;
-};
+using Compositor = CompositorTest;
 
 struct Placement {
     LONG m_nDestinationWidth, m_nDestinationHeight;

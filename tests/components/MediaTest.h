@@ -7,6 +7,7 @@
 
 #include <media/ComPtr.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <vector>
@@ -96,3 +97,34 @@ inline std::vector<BYTE> BufferBytes(IVideoFrame* frame)
         return {};
     return std::vector<BYTE>(buffer, buffer + size);
 }
+
+// The frame's row y from the top, whatever its row order.
+inline BYTE* FrameRow(IVideoFrame* frame, LONG y)
+{
+    LONG code = 0, height = 0, stride = 0;
+    BYTE* plane = nullptr;
+    EXPECT_HR(S_OK, frame->GetColorSpace(&code));
+    EXPECT_HR(S_OK, frame->GetHeight(&height));
+    EXPECT_HR(S_OK, frame->GetStride(0, &stride));
+    EXPECT_HR(S_OK, frame->GetPlane(0, &plane));
+    const LONG memoryRow = (code & CSP_VFLIP) ? height - 1 - y : y;
+    return plane + std::ptrdiff_t(memoryRow) * stride;
+}
+
+// The media classes and one compositor made from them.
+class CompositorTest : public MediaTest {
+protected:
+    void SetUp() override
+    {
+        MediaTest::SetUp();
+        ASSERT_HR(S_OK, CoCreateInstance(CLSID_CFrameCompositor, nullptr, CLSCTX_ALL, IID_IFrameCompositor,
+                                         m_pCompositor.PutVoid()));
+    }
+    void TearDown() override
+    {
+        m_pCompositor.Reset();
+        MediaTest::TearDown();
+    }
+
+    ComPtr<IFrameCompositor> m_pCompositor;
+};

@@ -20,18 +20,6 @@ Picture RandomPicture(LONG width, LONG height, std::mt19937& random)
     return picture;
 }
 
-BYTE* FrameRow(IVideoFrame* frame, LONG y)
-{
-    LONG code = 0, height = 0, stride = 0;
-    BYTE* plane = nullptr;
-    EXPECT_HR(S_OK, frame->GetColorSpace(&code));
-    EXPECT_HR(S_OK, frame->GetHeight(&height));
-    EXPECT_HR(S_OK, frame->GetStride(0, &stride));
-    EXPECT_HR(S_OK, frame->GetPlane(0, &plane));
-    const LONG memoryRow = (code & CSP_VFLIP) ? height - 1 - y : y;
-    return plane + std::ptrdiff_t(memoryRow) * stride;
-}
-
 ComPtr<IVideoFrame> FrameOf(const Picture& picture, LONG code)
 {
     ComPtr<IVideoFrame> frame = NewBgraFrame(code, picture.m_nWidth, picture.m_nHeight);

@@ -30,7 +30,6 @@ std::ostream& operator<<(std::ostream& out, const Picture& picture);
 Picture RandomPicture(LONG width, LONG height, std::mt19937& random);
 
 // The frame's row y from the top, whatever its row order.
-BYTE* FrameRow(IVideoFrame* frame, LONG y);
 // A frame of the code (CSP_BGRA with or without CSP_VFLIP) showing the picture.
 ComPtr<IVideoFrame> FrameOf(const Picture& picture, LONG code);
 // The picture a BGRA frame shows.
