@@ -93,3 +93,24 @@ TEST_F(EndToEndTest, ScaledOverlayFollowsItsPathAtHalfSize)
     }
     EXPECT_EQ(FramePixels(overlay.Get()), overlayPixels) << "the overlay frame is not changed";
 }
+
+TEST_F(EndToEndTest, OverlayThatCannotBeScaledKeepsItsSize)
+{
+    // A factor of 0 asks for a 0 x 0 frame, which the converter refuses: the variable
+    // still holds the overlay, drawn at its own size.
+    ASSERT_EQ(m_pOverlay->SetXML(Document("<o centerx='4' centery='4' AlphaTransparency='255'>"
+                                          "<Scale Units='0 0 10 0'/></o>")
+                                     .Get()),
+              S_OK);
+    ComPtr<IVideoFrame> destination = MakeFrame(8, 8, Fill(8, 8, 0, 0, 0, 255));
+    ComPtr<IVideoFrame> overlay = MakeFrame(4, 4, Fill(4, 4, 0, 255, 0, 255));
+    ASSERT_TRUE(destination && overlay);
+    ASSERT_EQ(m_pOverlay->SetTime(0), S_OK);
+    ASSERT_EQ(m_pOverlay->DrawFrame(destination.Get(), overlay.Get()), S_OK);
+    const std::vector<BYTE> result = FramePixels(destination.Get());
+    int green = 0;
+    for (size_t i = 0; i < result.size(); i += 4)
+        green += result[i + 1] == 255;
+    EXPECT_EQ(green, 16);
+    EXPECT_EQ(result[(2 * 8 + 2) * 4 + 1], 255) << "centred on (4, 4)";
+}
