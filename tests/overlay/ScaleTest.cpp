@@ -29,7 +29,7 @@ class ScaleTest : public OverlayTest {
 protected:
     void TearDown() override { m_pOverlay.Reset(); } // before the record goes
 
-    // Configures the scale keys, sets the time and draws m_oRefFrame once.
+    // Configures the scale keys, sets the time and draws pOverlay over m_oFrame once.
     HRESULT DrawScaled(const std::string& units, double t, IVideoFrame* pOverlay)
     {
         EXPECT_EQ(Configure("<o AlphaTransparency='255'><Scale Units='" + units + "'/></o>"), S_OK);
