@@ -1,5 +1,6 @@
-// Section readers and drawing stages of the features. Each reader finds its own
-// element; a feature whose reader leaves it off takes no part in SetTime or DrawFrame.
+// Section readers of the features that have no file of their own yet. Each reader finds
+// its own element; a feature whose reader leaves it off takes no part in SetTime or
+// DrawFrame.
 #include "config/Numbers.h"
 #include "overlay/VideoOverlay.h"
 #include "xml/XmlNode.h"
@@ -14,39 +15,9 @@ bool HasSection(XmlUtils::CXmlNode& oRoot, const char* sName)
 
 } // namespace
 
-int32_t CVideoOverlay::LoadScale(XmlUtils::CXmlNode& oRoot)
-{
-    HasSection(oRoot, "Scale");
-    return 0;
-}
-
-int32_t CVideoOverlay::LoadMove(XmlUtils::CXmlNode& oRoot)
-{
-    HasSection(oRoot, "Move");
-    return 0;
-}
-
-int32_t CVideoOverlay::LoadMovePreset(XmlUtils::CXmlNode& oRoot)
-{
-    HasSection(oRoot, "MovePreset");
-    return 0;
-}
-
-int32_t CVideoOverlay::LoadCubicBezierCurve(XmlUtils::CXmlNode& oRoot)
-{
-    HasSection(oRoot, "CubicBezierCurve");
-    return 0;
-}
-
 int32_t CVideoOverlay::LoadVideoCompose(XmlUtils::CXmlNode& oRoot)
 {
     HasSection(oRoot, "VideoComposeBegin");
     HasSection(oRoot, "VideoComposeEnd");
     return 0;
 }
-
-int32_t CVideoOverlay::ScaleRefFrame()
-{
-    return 0;
-}
-
