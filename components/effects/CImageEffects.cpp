@@ -131,7 +131,8 @@ HRESULT CImageEffects::KeyChroma()
     LONG aspectX = 0, aspectY = 0;
     AspectOf(m_pInputs[0].Get(), aspectX, aspectY);
     ComPtr<IVideoFrame> output =
-        NewOutputFrame(CSP_BGRA | CSP_VFLIP, source.m_nWidth, source.m_nHeight, aspectX, aspectY);
+        NewOutputFrame(CSP_BGRA | CSP_VFLIP, source.m_nWidth, source.m_nHeight, aspectX, aspectY,
+                       OutputBytes::Overwritten);
     FrameView keyed;
     ThrowIfFailed(FrameView::Read(output.Get(), keyed));
     const std::size_t rowBytes = 4 * static_cast<std::size_t>(source.m_nWidth);

@@ -5,17 +5,19 @@
 
 #include <media/Strict.h>
 
-ComPtr<IVideoFrame> NewOutputFrame(LONG code, LONG width, LONG height, LONG aspectX, LONG aspectY)
+ComPtr<IVideoFrame> NewOutputFrame(LONG code, LONG width, LONG height, LONG aspectX, LONG aspectY,
+                                   OutputBytes start)
 {
     const std::int64_t bytes = FrameLayout::BytesNeeded(code, width, height);
     if (bytes == FrameLayout::kInvalid)
         throw ComError{E_OUTOFMEMORY, IID_NULL};
-    ComPtr<IVideoFrame> frame = ComPtr<IVideoFrame>::Attach(new CVideoFrame());
+    ComPtr<CVideoFrame> frame = ComPtr<CVideoFrame>::Attach(new CVideoFrame());
     ThrowIfFailed(frame->SetColorSpace(code));
     ThrowIfFailed(frame->SetWidth(width));
     ThrowIfFailed(frame->SetHeight(height));
     ThrowIfFailed(frame->SetAspectRatioX(aspectX));
     ThrowIfFailed(frame->SetAspectRatioY(aspectY));
-    ThrowIfFailed(frame->AllocateBuffer(static_cast<LONG>(bytes)));
-    return frame;
+    ThrowIfFailed(start == OutputBytes::Zeroed ? frame->AllocateBuffer(static_cast<LONG>(bytes))
+                                               : frame->AllocateBufferToOverwrite(static_cast<LONG>(bytes)));
+    return frame.Query<IVideoFrame>();
 }

@@ -52,13 +52,23 @@ HRESULT CVideoFrame::Duplicate(LONG mode, IUnknown** ppDuplicate) noexcept
 
 HRESULT CVideoFrame::AllocateBuffer(LONG byteCount) noexcept
 {
+    return AllocateBufferOf(byteCount, true);
+}
+
+HRESULT CVideoFrame::AllocateBufferToOverwrite(LONG byteCount) noexcept
+{
+    return AllocateBufferOf(byteCount, false);
+}
+
+HRESULT CVideoFrame::AllocateBufferOf(LONG byteCount, bool bZero) noexcept
+{
     return ComBoundary([&] {
         if (byteCount < 0)
             return E_INVALIDARG;
         Buffer buffer;
         if (byteCount > 0) {
             const auto nBytes = static_cast<std::size_t>(byteCount);
-            buffer = Buffer(FrameBufferPool().Acquire(nBytes, true), FreeBuffer{nBytes});
+            buffer = Buffer(FrameBufferPool().Acquire(nBytes, bZero), FreeBuffer{nBytes});
             if (!buffer)
                 return E_OUTOFMEMORY;
         }

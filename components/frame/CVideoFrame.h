@@ -30,6 +30,9 @@ public:
     HRESULT STDMETHODCALLTYPE Duplicate(LONG mode, IUnknown** ppDuplicate) noexcept override;
     // byteCount 0 frees the buffer. E_OUTOFMEMORY leaves the frame as it was.
     HRESULT STDMETHODCALLTYPE AllocateBuffer(LONG byteCount) noexcept override;
+    // AllocateBuffer for a maker of this library that writes every byte of the buffer
+    // before anything reads one: the bytes are not zeroed first.
+    HRESULT AllocateBufferToOverwrite(LONG byteCount) noexcept;
     HRESULT STDMETHODCALLTYPE GetBuffer(BYTE** ppBuffer) noexcept override;
     HRESULT STDMETHODCALLTYPE GetBufferSize(LONG* pByteCount) noexcept override;
 
@@ -54,6 +57,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetPlaneCount(LONG* pCount) noexcept override;
 
 private:
+    HRESULT AllocateBufferOf(LONG byteCount, bool bZero) noexcept;
+
     // Buffers go back to the pool, which keeps a few large ones for the next frames.
     struct FreeBuffer {
         std::size_t nBytes;

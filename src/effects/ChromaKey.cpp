@@ -121,19 +121,25 @@ void CVideoOverlay::CopyMaskFrom(IVideoFrame* pResult)
 
 void CVideoOverlay::ApplyAlphaMask(const CGpBitmap& oBitmap)
 {
+    SetMaskedAlpha(oBitmap, 255);
+}
+
+bool CVideoOverlay::SetMaskedAlpha(const CGpBitmap& oBitmap, uint8_t nLevel)
+{
     if (!m_pAlphaMask || !oBitmap)
-        return;
+        return false;
     const auto [w, h] = ImageSize(oBitmap);
     // A bitmap of another pixel count than the mask's is left alone.
     if (int64_t{w} * h != m_nAlphaMaskSize || w == 0)
-        return;
+        return false;
     const CGpBitmapLock oLock(oBitmap, w, h, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite);
     if (!oLock.Pixels() || oLock.Stride() < int64_t{w} * 4)
-        return;
+        return false;
     // The mask goes on with its rows reversed: the processor's result runs bottom first.
     for (INT y = 0; y < h; ++y)
-        SetAlphaRow(oLock.Pixels() + int64_t{y} * oLock.Stride(), m_pAlphaMask.get() + int64_t{h - 1 - y} * w,
-                    static_cast<size_t>(w));
+        SetCappedAlphaRow(oLock.Pixels() + int64_t{y} * oLock.Stride(), m_pAlphaMask.get() + int64_t{h - 1 - y} * w,
+                          nLevel, static_cast<size_t>(w));
+    return true;
 }
 
 void CVideoOverlay::ApplyAlphaLevel(const CGpBitmap& oBitmap)
@@ -147,4 +153,13 @@ void CVideoOverlay::ApplyAlphaLevel(const CGpBitmap& oBitmap)
     const auto nLevel = static_cast<uint8_t>(m_nAlpha & 0xFF);
     for (INT y = 0; y < h; ++y)
         CapAlphaRow(oLock.Pixels() + int64_t{y} * oLock.Stride(), nLevel, static_cast<size_t>(w));
+}
+
+void CVideoOverlay::ApplyAlphaMaskAndLevel(const CGpBitmap& oBitmap)
+{
+    // The level caps the mask's values as it would cap them after the mask went on.
+    if (m_bAlpha && m_nAlpha != 255 && SetMaskedAlpha(oBitmap, static_cast<uint8_t>(m_nAlpha & 0xFF)))
+        return;
+    ApplyAlphaMask(oBitmap);
+    ApplyAlphaLevel(oBitmap);
 }

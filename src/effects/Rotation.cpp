@@ -67,8 +67,7 @@ int32_t CVideoOverlay::DrawRotatedOnCanvas()
     CGpBitmap oOverlay = oOverlayTransform.FrameToBitmap(m_pRefFrame.Get(), 0);
     if (!oOverlay)
         return 0;
-    ApplyAlphaMask(oOverlay);
-    ApplyAlphaLevel(oOverlay);
+    ApplyAlphaMaskAndLevel(oOverlay);
     CGpBitmap oCanvas = CGpBitmap::Create(m_nFrameWidth, m_nFrameHeight, 0, nullptr);
     if (!oCanvas)
         return 0;
@@ -101,8 +100,7 @@ int32_t CVideoOverlay::DrawRotatedInPlace()
     CGpBitmap oOverlay = oTransform.FrameToBitmap(m_pRefFrame.Get(), 0);
     if (!oOverlay)
         return 0;
-    ApplyAlphaMask(oOverlay);
-    ApplyAlphaLevel(oOverlay);
+    ApplyAlphaMaskAndLevel(oOverlay);
     const CGpGraphics oGraphics(oDestination);
     if (oGraphics) {
         Gdiplus::DllExports::GdipSetSmoothingMode(oGraphics.Get(), Gdiplus::SmoothingModeHighSpeed);

@@ -86,6 +86,11 @@ private:
     void CopyMaskFrom(IVideoFrame* pResult);
     void ApplyAlphaMask(const CGpBitmap& oBitmap);
     void ApplyAlphaLevel(const CGpBitmap& oBitmap);
+    // ApplyAlphaMask, then ApplyAlphaLevel, in one pass over the pixels where both apply.
+    void ApplyAlphaMaskAndLevel(const CGpBitmap& oBitmap);
+    // The mask's alphas, capped at nLevel, onto a bitmap of the mask's pixel count; false
+    // (nothing done) when there is no such mask or bitmap.
+    bool SetMaskedAlpha(const CGpBitmap& oBitmap, uint8_t nLevel);
     // Rotation stage: on a canvas of the destination's size (ordinary mode) or straight
     // into the destination's pixels (bgra mode).
     int32_t DrawRotatedOnCanvas();

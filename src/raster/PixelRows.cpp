@@ -23,10 +23,12 @@ void Store(uint8_t* p, uint32_t x) noexcept
 
 } // namespace
 
-void SetAlphaRow(uint8_t* pPixels, const uint8_t* pMask, size_t nCount) noexcept
+void SetCappedAlphaRow(uint8_t* pPixels, const uint8_t* pMask, uint8_t nLevel, size_t nCount) noexcept
 {
-    for (size_t i = 0; i < nCount; ++i)
-        Store(pPixels + 4 * i, (Load(pPixels + 4 * i) & 0x00FFFFFFu) | uint32_t{pMask[i]} << 24);
+    for (size_t i = 0; i < nCount; ++i) {
+        const uint8_t a = pMask[i] < nLevel ? pMask[i] : nLevel;
+        Store(pPixels + 4 * i, (Load(pPixels + 4 * i) & 0x00FFFFFFu) | uint32_t{a} << 24);
+    }
 }
 
 void CapAlphaRow(uint8_t* pPixels, uint8_t nLevel, size_t nCount) noexcept

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Alpha of pixel i = pMask[i].
-void SetAlphaRow(uint8_t* pPixels, const uint8_t* pMask, size_t nCount) noexcept;
+// Alpha of pixel i = min(pMask[i], nLevel).
+void SetCappedAlphaRow(uint8_t* pPixels, const uint8_t* pMask, uint8_t nLevel, size_t nCount) noexcept;
 // Alpha of each pixel = min(alpha, nLevel).
 void CapAlphaRow(uint8_t* pPixels, uint8_t nLevel, size_t nCount) noexcept;
 // Alpha of each pixel = 255.

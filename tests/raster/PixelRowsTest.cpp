@@ -22,9 +22,11 @@ TEST(PixelRows, TouchOnlyTheAlphaBytes)
 
         std::vector<uint8_t> extracted(n + 1, 0xEE);
         ExtractAlphaRow(pixels.data(), extracted.data(), n);
-        SetAlphaRow(pixels.data(), mask.data(), n);
+        SetCappedAlphaRow(pixels.data(), mask.data(), 255, n);
         std::vector<uint8_t> capped = pixels;
         CapAlphaRow(capped.data(), level, n);
+        std::vector<uint8_t> maskedAndCapped = start;
+        SetCappedAlphaRow(maskedAndCapped.data(), mask.data(), level, n);
         std::vector<uint8_t> opaque = start;
         MakeOpaqueRow(opaque.data(), n);
 
@@ -32,6 +34,7 @@ TEST(PixelRows, TouchOnlyTheAlphaBytes)
             const bool alpha = i % 4 == 3 && i < 4 * n;
             EXPECT_EQ(pixels[i], alpha ? mask[i / 4] : start[i]) << i;
             EXPECT_EQ(capped[i], alpha ? std::min(mask[i / 4], level) : start[i]) << i;
+            EXPECT_EQ(maskedAndCapped[i], capped[i]) << i;
             EXPECT_EQ(opaque[i], alpha ? 255 : start[i]) << i;
         }
         for (size_t i = 0; i < n; ++i)

@@ -64,6 +64,12 @@ ORBEL_GDIPLUS_INLINE __m256i BlendOverOpaqueWide(__m256i sample, __m256i target)
     return _mm256_add_epi16(sample, Div255(_mm256_mullo_epi16(target, kept)));
 }
 
+// Premultiply of four pixels in 16-bit lanes.
+ORBEL_GDIPLUS_INLINE __m256i PremultiplyWide(__m256i wide) noexcept
+{
+    return _mm256_blendv_epi8(Div255(_mm256_mullo_epi16(wide, BroadcastAlpha(wide))), wide, AlphaLanes());
+}
+
 // Premultiply of eight pixels; opaque ones are their own premultiplied form.
 ORBEL_GDIPLUS_INLINE __m256i Premultiply8(__m256i pixels) noexcept
 {
@@ -71,10 +77,8 @@ ORBEL_GDIPLUS_INLINE __m256i Premultiply8(__m256i pixels) noexcept
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(pixels, alphaMask), alphaMask)) == -1)
         return pixels;
     const __m256i zero = _mm256_setzero_si256();
-    const auto half = [](__m256i wide) {
-        return _mm256_blendv_epi8(Div255(_mm256_mullo_epi16(wide, BroadcastAlpha(wide))), wide, AlphaLanes());
-    };
-    return _mm256_packus_epi16(half(_mm256_unpacklo_epi8(pixels, zero)), half(_mm256_unpackhi_epi8(pixels, zero)));
+    return _mm256_packus_epi16(PremultiplyWide(_mm256_unpacklo_epi8(pixels, zero)),
+                               PremultiplyWide(_mm256_unpackhi_epi8(pixels, zero)));
 }
 
 // BlendOver of eight premultiplied samples over eight target pixels.
@@ -99,6 +103,23 @@ ORBEL_GDIPLUS_INLINE __m256i BlendOver8(__m256i sample, __m256i target) noexcept
                                      UnpremultiplyWide(high, _mm256_unpackhi_epi32(factors, factors)));
     }
     return _mm256_blendv_epi8(result, target, _mm256_cmpeq_epi32(sampleAlpha, zero));
+}
+
+// BlendOver of the premultiplied forms of eight non-premultiplied pixels, the
+// premultiplication kept in 16-bit lanes where the targets are opaque.
+ORBEL_GDIPLUS_INLINE __m256i BlendStraightOver8(__m256i pixels, __m256i target) noexcept
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i alpha = _mm256_and_si256(pixels, alphaMask);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) == -1)
+        return pixels;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(target, alphaMask), alphaMask)) == -1)
+        return _mm256_packus_epi16(BlendOverOpaqueWide(PremultiplyWide(_mm256_unpacklo_epi8(pixels, zero)),
+                                                       _mm256_unpacklo_epi8(target, zero)),
+                                   BlendOverOpaqueWide(PremultiplyWide(_mm256_unpackhi_epi8(pixels, zero)),
+                                                       _mm256_unpackhi_epi8(target, zero)));
+    return BlendOver8(Premultiply8(pixels), target);
 }
 
 } // namespace OrbelGdiplus::Avx2

@@ -96,7 +96,7 @@ ORBEL_GDIPLUS_INLINE __m256i Bilinear8(const TransformedRow& row, const Lanes& a
     return _mm256_permute4x64_epi64(packed, 0xD8);
 }
 
-// The eight pixels taken one by one, which is faster here than gathering them, then
+// The eight pixels taken one by one, which is faster here than gathering them; not
 // premultiplied.
 ORBEL_GDIPLUS_INLINE __m256i Nearest8(const TransformedRow& row, const Lanes& at) noexcept
 {
@@ -109,7 +109,7 @@ ORBEL_GDIPLUS_INLINE __m256i Nearest8(const TransformedRow& row, const Lanes& at
         pixels = _mm_insert_epi32(pixels, static_cast<int>(window[offsets[k + 2]]), 2);
         return _mm_insert_epi32(pixels, static_cast<int>(window[offsets[k + 3]]), 3);
     };
-    return Avx2::Premultiply8(_mm256_inserti128_si256(_mm256_castsi128_si256(four(0)), four(4), 1));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(four(0)), four(4), 1);
 }
 
 // The run from pixel `from` on, through the narrower kernel.
@@ -125,34 +125,56 @@ void Finish(const TransformedRow& row, std::size_t from, TransformedRowKernel na
     narrower(rest);
 }
 
-template <__m256i (*Sample8)(const TransformedRow&, const Lanes&)>
+// The last pixels of a nearest run, fewer than eight, in one masked step: the lanes past
+// the run sample the window's first pixel, as transparent, and write nothing.
+ORBEL_GDIPLUS_INLINE void NearestTail(const TransformedRow& row, const Lanes& at, std::size_t from) noexcept
+{
+    const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(row.nCount - from)),
+                                             _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i sample = _mm256_and_si256(Nearest8(row, {_mm256_and_si256(at.oX, valid), _mm256_and_si256(at.oY, valid)}), valid);
+    int* target = reinterpret_cast<int*>(row.pTarget + 4 * from);
+    _mm256_maskstore_epi32(target, valid, Avx2::BlendStraightOver8(sample, _mm256_maskload_epi32(target, valid)));
+}
+
+// The bilinear samples are premultiplied; the nearest ones are the source's own pixels.
+ORBEL_GDIPLUS_INLINE bool Transparent(__m256i sample, bool straight) noexcept
+{
+    const __m256i alpha = straight ? _mm256_and_si256(sample, _mm256_set1_epi32(static_cast<int>(0xFF000000u))) : sample;
+    return _mm256_testz_si256(alpha, alpha);
+}
+
+template <__m256i (*Sample8)(const TransformedRow&, const Lanes&), bool kStraight>
 void DrawRow(const TransformedRow& row, TransformedRowKernel narrower) noexcept
 {
     if (!FitsNarrowLanes(row))
         return narrower(row);
     std::size_t i = 0;
-    if (row.nCount >= 8) {
-        Lanes at{StartLane(row.nX, row.nStepX), StartLane(row.nY, row.nStepY)};
-        const __m256i stepX = StepLanes(row.nStepX);
-        const __m256i stepY = StepLanes(row.nStepY);
-        for (; i + 8 <= row.nCount; i += 8) {
-            const __m256i sample = Sample8(row, at);
-            if (!_mm256_testz_si256(sample, sample)) {
-                auto* target = reinterpret_cast<__m256i*>(row.pTarget + 4 * i);
-                _mm256_storeu_si256(target, Avx2::BlendOver8(sample, _mm256_loadu_si256(target)));
-            }
-            at.oX = _mm256_add_epi32(at.oX, stepX);
-            at.oY = _mm256_add_epi32(at.oY, stepY);
+    Lanes at{StartLane(row.nX, row.nStepX), StartLane(row.nY, row.nStepY)};
+    const __m256i stepX = StepLanes(row.nStepX);
+    const __m256i stepY = StepLanes(row.nStepY);
+    for (; i + 8 <= row.nCount; i += 8) {
+        const __m256i sample = Sample8(row, at);
+        if (!Transparent(sample, kStraight)) {
+            auto* target = reinterpret_cast<__m256i*>(row.pTarget + 4 * i);
+            const __m256i old = _mm256_loadu_si256(target);
+            _mm256_storeu_si256(target,
+                                kStraight ? Avx2::BlendStraightOver8(sample, old) : Avx2::BlendOver8(sample, old));
         }
+        at.oX = _mm256_add_epi32(at.oX, stepX);
+        at.oY = _mm256_add_epi32(at.oY, stepY);
     }
-    Finish(row, i, narrower);
+    if constexpr (kStraight) {
+        if (i < row.nCount)
+            NearestTail(row, at, i);
+    } else {
+        Finish(row, i, narrower);
+    }
 }
-
 } // namespace
 
-void BilinearRowAvx2(const TransformedRow& row) noexcept { DrawRow<Bilinear8>(row, BilinearRowSse2); }
+void BilinearRowAvx2(const TransformedRow& row) noexcept { DrawRow<Bilinear8, false>(row, BilinearRowSse2); }
 
-void NearestRowAvx2(const TransformedRow& row) noexcept { DrawRow<Nearest8>(row, NearestRowSse2); }
+void NearestRowAvx2(const TransformedRow& row) noexcept { DrawRow<Nearest8, true>(row, NearestRowSse2); }
 
 } // namespace OrbelGdiplus
 
