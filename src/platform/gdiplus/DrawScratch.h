@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace OrbelGdiplus {
 
@@ -14,7 +14,11 @@ public:
     std::uint32_t* Pixels(std::size_t count) noexcept;
 
 private:
-    std::vector<std::uint32_t> m_oPixels;
+    std::unique_ptr<std::uint32_t[]> m_pPixels;
+    std::size_t m_nPixels = 0;
 };
+
+// The scratch of the calling thread, for the draws of graphics that live for one call.
+CDrawScratch& ThreadDrawScratch() noexcept;
 
 } // namespace OrbelGdiplus

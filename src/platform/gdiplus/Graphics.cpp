@@ -57,7 +57,7 @@ Gdiplus::Status CGraphics::DrawImage(CBitmap& image, const CAffineMatrix& imageT
         return Gdiplus::Ok;
     }
     const PixelPlane& source = image.Pixels();
-    const bool drawn = DrawTransformed(source, m_pTarget->Pixels(), map, sampling, m_oScratch, kernels);
+    const bool drawn = DrawTransformed(source, m_pTarget->Pixels(), map, sampling, ThreadDrawScratch(), kernels);
     return drawn ? Gdiplus::Ok : Gdiplus::OutOfMemory;
 }
 

@@ -38,7 +38,6 @@ private:
     CAffineMatrix m_oWorld;
     Gdiplus::SmoothingMode m_eSmoothing = Gdiplus::SmoothingModeDefault;
     Gdiplus::InterpolationMode m_eInterpolation = Gdiplus::InterpolationModeBilinear;
-    CDrawScratch m_oScratch;
 };
 
 } // namespace OrbelGdiplus

@@ -194,34 +194,35 @@ Span Candidates(const Axis& axis, Span columns) noexcept
 
 std::int64_t Fixed(double pixels) noexcept { return SaturateToInt64(std::floor(pixels * kFixedOne + 0.5)); }
 
-void DrawRow(const Window& window, const Axis& ax, const Axis& ay, Span columns, unsigned char* targetRow,
-             TransformedRowKernel kernel) noexcept
+// The run of one target row whose samples lie inside the window; false when there is none.
+bool PlanRow(const Window& window, const Axis& ax, const Axis& ay, Span columns, unsigned char* targetRow,
+             TransformedRow* row) noexcept
 {
     const Span candidates = Intersect(Intersect(Candidates(ax, columns), Candidates(ay, columns)), columns);
     if (candidates.Empty())
-        return;
+        return false;
     const double x = ax.dBase + ax.dStep * static_cast<double>(candidates.nLo);
     const double y = ay.dBase + ay.dStep * static_cast<double>(candidates.nLo);
     if (!(std::fabs(x) < kFarthest) || !(std::fabs(y) < kFarthest))
-        return;
+        return false;
     const std::int64_t count = candidates.nHi - candidates.nLo + 1;
     const std::int64_t startX = Fixed(x), stepX = Fixed(ax.dStep);
     const std::int64_t startY = Fixed(y), stepY = Fixed(ay.dStep);
     const Span steps = Intersect(StepsWithin(startX, stepX, 0, ax.nLimit * 65536 - 1, count),
                                  StepsWithin(startY, stepY, 0, ay.nLimit * 65536 - 1, count));
     if (steps.Empty())
-        return;
-    const TransformedRow row{window.pPixels,
-                             static_cast<std::size_t>(window.nWidth),
-                             static_cast<std::size_t>(window.nHeight),
-                             static_cast<std::size_t>(window.nPitch),
-                             static_cast<std::uint64_t>(startX + steps.nLo * stepX),
-                             static_cast<std::uint64_t>(startY + steps.nLo * stepY),
-                             stepX,
-                             stepY,
-                             targetRow + 4 * (candidates.nLo + steps.nLo),
-                             static_cast<std::size_t>(steps.nHi - steps.nLo + 1)};
-    kernel(row);
+        return false;
+    *row = TransformedRow{window.pPixels,
+                               static_cast<std::size_t>(window.nWidth),
+                               static_cast<std::size_t>(window.nHeight),
+                               static_cast<std::size_t>(window.nPitch),
+                               static_cast<std::uint64_t>(startX + steps.nLo * stepX),
+                               static_cast<std::uint64_t>(startY + steps.nLo * stepY),
+                               stepX,
+                               stepY,
+                               targetRow + 4 * (candidates.nLo + steps.nLo),
+                               static_cast<std::size_t>(steps.nHi - steps.nLo + 1)};
+    return true;
 }
 
 // The target pixels that can take a sample, as columns and rows: around the footprint
@@ -305,7 +306,9 @@ bool DrawResampled(const PixelPlane& source, const PixelPlane& target, const CAf
         const Axis ay{toSource.M12() * 0.5 + toSource.M22() * centreY + toSource.Dy() - offset -
                           static_cast<double>(window.nTop),
                       toSource.M12(), window.nHeight - after};
-        DrawRow(window, ax, ay, reach.oColumns, target.Row(y), kernel);
+        TransformedRow row;
+        if (PlanRow(window, ax, ay, reach.oColumns, target.Row(y), &row))
+            kernel(row);
     }
     return true;
 }
