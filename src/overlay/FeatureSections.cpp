@@ -38,13 +38,6 @@ int32_t CVideoOverlay::LoadCubicBezierCurve(XmlUtils::CXmlNode& oRoot)
     return 0;
 }
 
-int32_t CVideoOverlay::LoadVideoCompose(XmlUtils::CXmlNode& oRoot)
-{
-    HasSection(oRoot, "VideoComposeBegin");
-    HasSection(oRoot, "VideoComposeEnd");
-    return 0;
-}
-
 int32_t CVideoOverlay::ScaleRefFrame()
 {
     return 0;
