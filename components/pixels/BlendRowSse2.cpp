@@ -42,7 +42,11 @@ void BlendRowSse2(std::span<BYTE> destination, std::span<const BYTE> overlay) no
         const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
         const __m128i alpha = _mm_and_si128(src, alphaMask);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), src);
+            // Pixels that already hold the result are not written again: a picture composed
+            // over itself leaves its memory clean.
+            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, dst)) != 0xFFFF)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), src);
             continue;
         }
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF)

@@ -42,7 +42,9 @@ struct ChromaKey {
     // Band entry of D: (D - m_nKeyedUpTo - 1) >> m_nBandShift.
     int32_t m_nBandShift = 0;
     bool m_bComposeAlpha = false;
-    std::array<BYTE, kChromaKeyBandSteps> m_oBand{};
+    // Three spare bytes after the entries, so that a kernel may read any entry as the
+    // low byte of four.
+    std::array<BYTE, kChromaKeyBandSteps + 3> m_oBand{};
 };
 
 // color is 0x00BBGGRR (its top byte is ignored); threshold is any integer, held to 0 ... 255.

@@ -14,17 +14,22 @@
 
 namespace {
 
-// Eight pixels of which some lie inside the band: alphas from the table.
-ORBEL_AVX2 __m256i KeyInBand(const ChromaKey& key, __m256i pixels, __m256i distances) noexcept
+// Eight pixels of which some lie inside the band: alphas from the table, gathered. The
+// distances are first held inside the band, so that every lane reads an entry (or a
+// spare byte after the last); lanes outside it then take 0 or 255.
+ORBEL_AVX2 __m256i KeyInBand(const ChromaKey& key, __m256i pixels, __m256i distances, __m256i notKeyed,
+                             __m256i opaque) noexcept
 {
-    alignas(32) int32_t d[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(d), distances);
-    alignas(32) int32_t a[8];
-    for (int i = 0; i < 8; ++i)
-        a[i] = ChromaKeyAlpha(key, d[i]);
-    __m256i alpha = _mm256_load_si256(reinterpret_cast<const __m256i*>(a));
+    const __m256i held = _mm256_min_epi32(_mm256_max_epi32(distances, _mm256_set1_epi32(key.m_nKeyedUpTo + 1)),
+                                          _mm256_set1_epi32(key.m_nOpaqueFrom - 1));
+    const __m256i entries = _mm256_srl_epi32(_mm256_sub_epi32(held, _mm256_set1_epi32(key.m_nKeyedUpTo + 1)),
+                                             _mm_cvtsi32_si128(key.m_nBandShift));
+    const __m256i band = _mm256_and_si256(
+        _mm256_i32gather_epi32(reinterpret_cast<const int*>(key.m_oBand.data()), entries, 1), _mm256_set1_epi32(0xFF));
+    const __m256i inBand = _mm256_andnot_si256(opaque, notKeyed);
+    __m256i alpha = _mm256_or_si256(_mm256_and_si256(inBand, band), _mm256_and_si256(opaque, _mm256_set1_epi32(0xFF)));
     if (key.m_bComposeAlpha)
-        alpha = _mm256_min_epi16(alpha, _mm256_srli_epi32(pixels, 24));
+        alpha = _mm256_min_epi32(alpha, _mm256_srli_epi32(pixels, 24));
     return _mm256_or_si256(_mm256_and_si256(pixels, _mm256_set1_epi32(0x00FFFFFF)), _mm256_slli_epi32(alpha, 24));
 }
 
@@ -59,7 +64,7 @@ ORBEL_AVX2 void ChromaKeyRowAvx2(const ChromaKey& key, std::span<const BYTE> sou
         const __m256i opaque = _mm256_cmpgt_epi32(distances, belowOpaque);
         __m256i out;
         if (_mm256_movemask_epi8(_mm256_xor_si256(notKeyed, opaque)) != 0)
-            out = KeyInBand(key, p, distances);
+            out = KeyInBand(key, p, distances, notKeyed, opaque);
         else if (key.m_bComposeAlpha)
             out = _mm256_and_si256(p, _mm256_or_si256(colour, opaque));
         else

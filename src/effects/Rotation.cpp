@@ -43,10 +43,24 @@ int32_t CVideoOverlay::DrawRotated()
     return m_bBGRA ? DrawRotatedInPlace() : DrawRotatedOnCanvas();
 }
 
+namespace {
+
+// The canvas only reads the destination's picture, and the frame outlives the bitmap, so
+// a top-down BGRA frame is read where it lies instead of through a copy: the same
+// picture, one whole-frame copy fewer. A bottom-up one is copied, which turns it upright.
+int32_t DestinationReadInPlace(IVideoFrame* pFrame)
+{
+    LONG nCode = 0;
+    return pFrame && SUCCEEDED(pFrame->GetColorSpace(&nCode)) && nCode == CSP_BGRA ? 1 : 0;
+}
+
+} // namespace
+
 int32_t CVideoOverlay::DrawRotatedOnCanvas()
 {
     MediaTransform oDestinationTransform;
-    CGpBitmap oDestination = oDestinationTransform.FrameToBitmap(m_pFrame.Get(), 0);
+    CGpBitmap oDestination =
+        oDestinationTransform.FrameToBitmap(m_pFrame.Get(), DestinationReadInPlace(m_pFrame.Get()));
     if (!oDestination)
         return 0;
     MediaTransform oOverlayTransform;

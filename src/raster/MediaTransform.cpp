@@ -24,6 +24,26 @@ void CopyIntoLock(const CGpBitmapLock& oLock, const BYTE* pSource, int64_t nByte
     }
 }
 
+// Hands w x h unpadded rows to the whole bitmap through a write lock of the caller's
+// buffer: the bitmap takes them at unlock, in one copy, and none of its own pixels need
+// preparing first. False when the lock fails; the bitmap is then as it was.
+bool WriteWholeBitmap(const CGpBitmap& oBitmap, const BYTE* pSource, INT nWidth, INT nHeight)
+{
+    Gdiplus::BitmapData oData{};
+    oData.Width = static_cast<UINT>(nWidth);
+    oData.Height = static_cast<UINT>(nHeight);
+    oData.Stride = nWidth * 4; // PictureBytes held the picture within INT
+    oData.PixelFormat = PixelFormat32bppARGB;
+    // A write-only lock never writes into the buffer.
+    oData.Scan0 = const_cast<BYTE*>(pSource);
+    const Gdiplus::Rect oWhole(0, 0, nWidth, nHeight);
+    using namespace Gdiplus::DllExports;
+    if (GdipBitmapLockBits(oBitmap.Get(), &oWhole, Gdiplus::ImageLockModeWrite | Gdiplus::ImageLockModeUserInputBuf,
+                           PixelFormat32bppARGB, &oData) != Gdiplus::Ok)
+        return false;
+    return GdipBitmapUnlockBits(oBitmap.Get(), &oData) == Gdiplus::Ok;
+}
+
 void FlipRows(const CGpBitmap& oBitmap)
 {
     Gdiplus::DllExports::GdipImageRotateFlip(oBitmap.Get(), Gdiplus::RotateNoneFlipY);
@@ -133,10 +153,7 @@ CGpBitmap MediaTransform::BgraFrameToBitmap(IVideoFrame* pFrame, LONG nCode, int
     CGpBitmap oBitmap = CGpBitmap::Create(w, h, 0, nullptr);
     if (!oBitmap)
         return oBitmap;
-    {
-        const CGpBitmapLock oLock(oBitmap, w, h, Gdiplus::ImageLockModeWrite);
-        CopyIntoLock(oLock, pBuffer, nBytes, w, h);
-    }
+    WriteWholeBitmap(oBitmap, pBuffer, w, h);
     if ((nCode & CSP_VFLIP) != 0)
         FlipRows(oBitmap);
     return oBitmap;
@@ -159,9 +176,14 @@ CGpBitmap MediaTransform::ConvertedFrameToBitmap(IVideoFrame* pFrame, LONG nCode
     CGpBitmap oBitmap = CGpBitmap::Create(w, h, 0, nullptr);
     if (!oBitmap)
         return oBitmap;
-    {
+    // A buffer that holds the whole picture goes over in one; a shorter one leaves the
+    // rest of the bitmap transparent.
+    const int64_t nBytes = PictureBytes(w, h);
+    if (nBytes > 0 && pBuffer && nSize >= nBytes) {
+        WriteWholeBitmap(oBitmap, pBuffer, w, h);
+    } else {
         const CGpBitmapLock oLock(oBitmap, w, h, Gdiplus::ImageLockModeWrite);
-        CopyIntoLock(oLock, pBuffer, std::min<int64_t>(nSize, PictureBytes(w, h)), w, h);
+        CopyIntoLock(oLock, pBuffer, std::min<int64_t>(nSize, nBytes), w, h);
     }
     // The converted frame keeps its source's row order.
     if ((nCode & CSP_VFLIP) != 0)

@@ -102,3 +102,90 @@ TEST(PathEvaluation, BezierGivesTheCurvePointAndSharesJoints)
         EXPECT_NEAR(y, c.y, 1e-9);
     }
 }
+
+TEST(PathEvaluation, MovePathEdgeCases)
+{
+    struct Case {
+        const char* path;
+        double t, x, y;
+    };
+    const Case cases[] = {
+        {"0 100 200 10 300 400", 5, 200, 300},
+        {"0 100 200 10 300 400", 0, 100, 200},
+        {"0 100 200 10 300 400", 2.5, 150, 250},
+        {"0 100 200 10 300 400", 10, kUntouched, kUntouched},
+        {"0 100 200 10 300 400", 12, kUntouched, kUntouched},
+        {"0 100 200 10 300 400", -1, kUntouched, kUntouched},
+        {"3 50 60", 3, kUntouched, kUntouched},
+        {"0 0 0 0 100 100 4 200 200", 0, 0, 0},
+        {"0 0 0 0 100 100 4 200 200", 2, 150, 150},
+        {"10 0 0 0 100 100", 10, 0, 0}, // falling times: only the exact first key
+        {"10 0 0 0 100 100", 5, kUntouched, kUntouched},
+        {"10 0 0 0 100 100", 0, kUntouched, kUntouched},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.path << " at " << c.t);
+        VideoOverlay::MovePath path;
+        path.Parse(c.path);
+        double x = kUntouched, y = kUntouched;
+        path.Evaluate(c.t, x, y);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+    }
+}
+
+TEST(PathEvaluation, BezierEdgeCases)
+{
+    struct Case {
+        const char* time;
+        const char* points;
+        double t, x, y;
+    };
+    const char* const square = "0 0 100 0 100 100 0 100";
+    const char* const seven = "0 1 10 11 20 21 30 31 40 41 50 51 60 61";
+    const Case cases[] = {
+        {"0 10", square, 0, 0, 0},
+        {"0 10", square, 2.5, 56.25, 15.625},
+        {"0 10", square, 5, 75, 50},
+        {"0 10", square, 7.5, 56.25, 84.375},
+        {"0 10", square, 10, kUntouched, kUntouched},
+        {"0 10", square, -1, kUntouched, kUntouched},
+        {"0 1 2", seven, 1, 30, 31}, // the joint Q3 exactly
+        {"0 1 2", "0 1 10 11 20 21 30 31 40 41 50 51 60 61 70 71 80 81 90 91", 1.5, 45, 46},
+        {"5 5", square, 5, 0, 0},
+        {"5 5", square, 5.5, kUntouched, kUntouched},
+        {"10 0", square, 10, 0, 0},
+        {"10 0", square, 5, kUntouched, kUntouched},
+        {"10 0", square, 0, kUntouched, kUntouched},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Time \"" << c.time << "\", Points \"" << c.points << "\" at " << c.t);
+        VideoOverlay::CubicBezierCurvePath path;
+        ASSERT_TRUE(path.Parse(c.time, c.points));
+        double x = kUntouched, y = kUntouched;
+        path.Evaluate(c.t, x, y);
+        EXPECT_NEAR(x, c.x, 1e-9);
+        EXPECT_NEAR(y, c.y, 1e-9);
+    }
+}
+
+TEST(PathEvaluation, ScaleFactorKeepsTheLastSuccessfulValue)
+{
+    VideoOverlay::ScalePath path;
+    path.Parse("0 1 10 2");
+    double factor = 1.0;
+    const double times[] = {0, 5, 10, 20};
+    const double factors[] = {1.0, 1.5, 1.5, 1.5};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(times[i]);
+        path.Evaluate(times[i], factor);
+        EXPECT_DOUBLE_EQ(factor, factors[i]);
+    }
+    VideoOverlay::ScalePath single;
+    single.Parse("3 0.5");
+    for (double t : {0.0, 3.0, 5.0}) {
+        factor = 1.0;
+        single.Evaluate(t, factor);
+        EXPECT_EQ(factor, 1.0);
+    }
+}

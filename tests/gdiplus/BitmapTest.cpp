@@ -126,6 +126,103 @@ TEST_F(Bitmaps, BitmapAfterADisposedOneStartsTransparentBlack)
     }
 }
 
+// A fresh bitmap, made where a disposed one of its size was painted white, reads as
+// transparent black to every kind of first use: what the use writes is all that shows.
+constexpr int kFreshWidth = 256, kFreshHeight = 128;
+
+// Opaque pixels of many colours, every fifth one transparent white.
+Pixels FreshTestPicture()
+{
+    Pixels picture(static_cast<std::size_t>(kFreshWidth) * kFreshHeight);
+    for (std::size_t i = 0; i < picture.size(); ++i)
+        picture[i] = i % 5 == 0 ? 0x00FFFFFFu : 0xFF000000u | static_cast<ARGB>(i * 2654435761u >> 8);
+    return picture;
+}
+
+// The picture drawn at (dx, dy) onto transparent black: its transparent pixels leave 0.
+Pixels DrawnOntoClear(const Pixels& picture, int dx, int dy)
+{
+    Pixels expected(picture.size(), 0u);
+    for (int y = dy; y < kFreshHeight; ++y)
+        for (int x = dx; x < kFreshWidth; ++x) {
+            const ARGB pixel = picture[static_cast<std::size_t>(y - dy) * kFreshWidth + x - dx];
+            expected[static_cast<std::size_t>(y) * kFreshWidth + x] = (pixel >> 24) != 0 ? pixel : 0u;
+        }
+    return expected;
+}
+
+void DrawAt(Gdiplus::GpBitmap* bitmap, const Pixels& picture, int dx, int dy)
+{
+    CBitmapOwner source = MakeBitmap(kFreshWidth, kFreshHeight, picture);
+    CGraphicsOwner graphics(bitmap);
+    EXPECT_EQ(GdipDrawImage(graphics.Get(), source.Get(), static_cast<float>(dx), static_cast<float>(dy)), Ok);
+}
+
+struct FirstUse {
+    const char* sName;
+    // Uses the bitmap with the picture; returns what it must then hold.
+    Pixels (*pUse)(Gdiplus::GpBitmap* bitmap, Pixels picture);
+};
+
+const FirstUse kFirstUses[] = {
+    {"read", [](Gdiplus::GpBitmap*, Pixels picture) { return Pixels(picture.size(), 0u); }},
+    {"flip",
+     [](Gdiplus::GpBitmap* bitmap, Pixels picture) {
+         EXPECT_EQ(GdipImageRotateFlip(bitmap, Gdiplus::RotateNoneFlipY), Ok);
+         return Pixels(picture.size(), 0u);
+     }},
+    {"clear to white, then to transparent",
+     [](Gdiplus::GpBitmap* bitmap, Pixels picture) {
+         CGraphicsOwner graphics(bitmap);
+         EXPECT_EQ(GdipGraphicsClear(graphics.Get(), 0xFFFFFFFF), Ok);
+         EXPECT_EQ(GdipGraphicsClear(graphics.Get(), 0), Ok);
+         return Pixels(picture.size(), 0u);
+     }},
+    {"write-only lock of the whole into a caller's buffer",
+     [](Gdiplus::GpBitmap* bitmap, Pixels picture) {
+         Gdiplus::BitmapData data;
+         data.Width = kFreshWidth, data.Height = kFreshHeight, data.Stride = 4 * kFreshWidth;
+         data.PixelFormat = PixelFormat32bppARGB, data.Scan0 = picture.data();
+         const Gdiplus::Rect whole(0, 0, kFreshWidth, kFreshHeight);
+         EXPECT_EQ(GdipBitmapLockBits(bitmap, &whole, Gdiplus::ImageLockModeWrite | Gdiplus::ImageLockModeUserInputBuf,
+                                      PixelFormat32bppARGB, &data),
+                   Ok);
+         EXPECT_EQ(GdipBitmapUnlockBits(bitmap, &data), Ok);
+         return picture; // as it is, transparent pixels included
+     }},
+    {"draw of a picture of its size", [](Gdiplus::GpBitmap* bitmap, Pixels picture) {
+         DrawAt(bitmap, picture, 0, 0);
+         return DrawnOntoClear(picture, 0, 0);
+     }},
+    {"draw of a picture one pixel in", [](Gdiplus::GpBitmap* bitmap, Pixels picture) {
+         DrawAt(bitmap, picture, 1, 1);
+         return DrawnOntoClear(picture, 1, 1);
+     }},
+};
+
+TEST_F(Bitmaps, FirstUsesOfAFreshBitmapSeeTransparentBlack)
+{
+    for (const FirstUse& use : kFirstUses) {
+        {
+            CBitmapOwner painted;
+            ASSERT_EQ(GdipCreateBitmapFromScan0(kFreshWidth, kFreshHeight, 0, PixelFormat32bppARGB, nullptr,
+                                                painted.Put()),
+                      Ok);
+            CGraphicsOwner graphics(painted.Get());
+            EXPECT_EQ(GdipGraphicsClear(graphics.Get(), 0xFFFFFFFF), Ok);
+        }
+        CBitmapOwner bitmap;
+        ASSERT_EQ(GdipCreateBitmapFromScan0(kFreshWidth, kFreshHeight, 0, PixelFormat32bppARGB, nullptr, bitmap.Put()),
+                  Ok);
+        const Pixels expected = use.pUse(bitmap.Get(), FreshTestPicture());
+        const Pixels actual = ReadPixels(bitmap.Get());
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < actual.size(); ++i)
+            wrong += actual[i] != expected[i];
+        EXPECT_EQ(wrong, 0u) << use.sName;
+    }
+}
+
 // A 4 x 2 bitmap over a buffer whose rows are 5 pixels apart: the bitmap shows the
 // buffer, and drawing on the bitmap changes the buffer inside the rows only.
 TEST_F(Bitmaps, CallerBufferIsReadAndWrittenInPlace)

@@ -36,9 +36,10 @@ private:
 };
 
 // A run whose every position lies where the kernel may sample: from a random start to
-// a random end inside the window (bilinear: one pixel in from the right and bottom).
+// a random end inside the window (bilinear: one pixel in from the right and bottom). The
+// window's rows lie pitch pixels apart in the vector.
 TransformedRow RandomRun(CRandom& random, const std::vector<std::uint32_t>& window, std::size_t width,
-                         std::size_t height, bool bilinear, std::size_t count)
+                         std::size_t height, std::size_t pitch, bool bilinear, std::size_t count)
 {
     const std::uint64_t limitX = (width - (bilinear ? 1 : 0)) * 65536 - 1;
     const std::uint64_t limitY = (height - (bilinear ? 1 : 0)) * 65536 - 1;
@@ -49,8 +50,8 @@ TransformedRow RandomRun(CRandom& random, const std::vector<std::uint32_t>& wind
     const auto steps = static_cast<std::int64_t>(count > 1 ? count - 1 : 1);
     // Steps that stay inside: truncated toward the start.
     const std::int64_t stepX = (x1 - x0) / steps, stepY = (y1 - y0) / steps;
-    return {window.data(), width,   height, static_cast<std::uint64_t>(x0), static_cast<std::uint64_t>(y0), stepX,
-            stepY,         nullptr, count};
+    return {window.data(), width, height, pitch, static_cast<std::uint64_t>(x0), static_cast<std::uint64_t>(y0),
+            stepX,         stepY, nullptr, count};
 }
 
 class RowKernels : public ::testing::TestWithParam<DrawKernels> { };
@@ -63,9 +64,12 @@ TEST_P(RowKernels, TransformedRowsGiveThePlainBytes)
         CRandom random(seed);
         const bool bilinear = seed % 2 == 1;
         const std::size_t width = 2 + random.Below(40), height = 2 + random.Below(20);
-        const std::vector<std::uint32_t> window = random.PremultipliedPixels(width * height);
+        const std::size_t pitch = width + (seed % 4 == 0 ? random.Below(9) : 0);
+        // Bilinear windows are premultiplied; nearest ones hold any pixels.
+        const std::vector<std::uint32_t> window =
+            bilinear ? random.PremultipliedPixels(pitch * height) : random.Pixels(pitch * height);
         const std::size_t count = kCounts[random.Below(std::size(kCounts))];
-        TransformedRow row = RandomRun(random, window, width, height, bilinear, count);
+        TransformedRow row = RandomRun(random, window, width, height, pitch, bilinear, count);
         const std::vector<std::uint32_t> pixels = random.Pixels(count);
         const std::size_t shift = random.Below(4);
         CGuardedTarget expected(pixels, shift), actual(pixels, shift);
@@ -78,7 +82,7 @@ TEST_P(RowKernels, TransformedRowsGiveThePlainBytes)
         folded = Crc32(actual.Bytes().data(), actual.Bytes().size(), folded);
     }
     // The plain arithmetic's results, pinned: a change to them shows here.
-    EXPECT_EQ(folded, 0xC5DAD050u) << std::hex << folded;
+    EXPECT_EQ(folded, 0x4A9D172Du) << std::hex << folded;
 }
 
 // Windows too wide for 32-bit lanes go through the plain arithmetic.
@@ -89,7 +93,7 @@ TEST_P(RowKernels, WideWindowsGiveThePlainBytes)
     const std::size_t width = 40000, height = 2;
     const std::vector<std::uint32_t> window = random.PremultipliedPixels(width * height);
     for (const bool bilinear : {true, false}) {
-        TransformedRow row = RandomRun(random, window, width, height, bilinear, 100);
+        TransformedRow row = RandomRun(random, window, width, height, width, bilinear, 100);
         const std::vector<std::uint32_t> pixels = random.Pixels(100);
         CGuardedTarget expected(pixels, 0), actual(pixels, 0);
         row.pTarget = expected.Pixels();
@@ -118,6 +122,11 @@ TEST_P(RowKernels, CopyOverAndPremultiplyGiveThePlainBytes)
         PremultiplyRowPlain(from.Pixels(), plain.data(), count);
         kernels.pPremultiplyRow(from.Pixels(), optimised.data(), count);
         ASSERT_EQ(optimised, plain) << "premultiply, seed " << seed << " count " << count;
+        // Onto a clear target: the copy-over onto 0, whatever the target's memory held.
+        CGuardedTarget cleared(std::vector<std::uint32_t>(count, 0u), shift), onto(pixels, shift);
+        CopyOverRowPlain(from.Pixels(), cleared.Pixels(), count);
+        kernels.pCopyOntoClearRow(from.Pixels(), onto.Pixels(), count);
+        ASSERT_EQ(onto.Bytes(), cleared.Bytes()) << "copy onto clear, seed " << seed << " count " << count;
     }
 }
 

@@ -201,17 +201,17 @@ TEST(TransformedDraw, SharedMemoryReadsThePictureAsItWas)
 {
     CRandom random(11);
     const auto pixels = random.Pixels(30 * 20);
-    for (const CAffineMatrix& map : {CAffineMatrix::Translation(1, 0), CAffineMatrix(0, 1, -1, 0, 25, -3)}) {
-        CGuardedPlane shared(30, 20, pixels);
-        CGuardedPlane copy(30, 20, pixels);
-        CGuardedPlane separate(30, 20, pixels);
-        CDrawScratch scratch;
-        ASSERT_TRUE(
-            DrawTransformed(shared.Plane(), shared.Plane(), map, Sampling::Bilinear, scratch, ChosenDrawKernels()));
-        ASSERT_TRUE(
-            DrawTransformed(copy.Plane(), separate.Plane(), map, Sampling::Bilinear, scratch, ChosenDrawKernels()));
-        EXPECT_EQ(shared.Inside(), separate.Inside());
-    }
+    for (const Sampling sampling : {Sampling::Bilinear, Sampling::Nearest})
+        for (const CAffineMatrix& map :
+             {CAffineMatrix::Translation(1, 0), CAffineMatrix(0, 1, -1, 0, 25, -3), CAffineMatrix::Rotation(10)}) {
+            CGuardedPlane shared(30, 20, pixels);
+            CGuardedPlane copy(30, 20, pixels);
+            CGuardedPlane separate(30, 20, pixels);
+            CDrawScratch scratch;
+            ASSERT_TRUE(DrawTransformed(shared.Plane(), shared.Plane(), map, sampling, scratch, ChosenDrawKernels()));
+            ASSERT_TRUE(DrawTransformed(copy.Plane(), separate.Plane(), map, sampling, scratch, ChosenDrawKernels()));
+            EXPECT_EQ(shared.Inside(), separate.Inside());
+        }
 }
 
 // Maps of any size, finite or not, invertible or not: the draw stays inside both planes

@@ -56,6 +56,12 @@ public:
     const BYTE* AlphaMask() const { return m_o.m_pAlphaMask.get(); }
     int32_t AlphaMaskSize() const { return m_o.m_nAlphaMaskSize; }
     bool RotatePath() const { return m_o.m_bRotatePath; }
+    bool MoveOn() const { return m_o.m_bMove; }
+    int32_t Interpolation() const { return m_o.m_nInterpolation; }
+    bool BezierOn() const { return m_o.m_bBezier; }
+    bool PresetActive() const { return m_o.m_oPreset.IsActive(); }
+    bool ScaleOn() const { return m_o.m_bScale; }
+    bool HoldsScaleComponents() const { return m_o.m_pConverter || m_o.m_pFormat; }
     CComposeEffectProbe Compose() const { return CComposeEffectProbe(m_o.m_oComposeEffect); }
     bool AnyFeatureOn() const
     {

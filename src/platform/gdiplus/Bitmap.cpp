@@ -1,6 +1,7 @@
 #include "Bitmap.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -36,6 +37,13 @@ Gdiplus::Status CBitmap::Create(INT width, INT height, INT stride, BYTE* scan0, 
         return Gdiplus::OutOfMemory;
     *bitmap = made;
     return Gdiplus::Ok;
+}
+
+void CBitmap::ClearNow() noexcept
+{
+    // Own memory has rows of exactly the width, one after the other.
+    std::memset(m_oPlane.pRows, 0, static_cast<std::size_t>(m_oPlane.nStride) * static_cast<std::size_t>(m_oPlane.nHeight));
+    m_bPendingClear = false;
 }
 
 void CBitmap::Release() noexcept

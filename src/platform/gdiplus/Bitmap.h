@@ -30,28 +30,51 @@ public:
     // Destroys the bitmap with its last holder.
     void Release() noexcept;
 
+    // The plane's size and place, for what reads no pixel.
     const PixelPlane& Plane() const noexcept { return m_oPlane; }
+    // The plane with its pixels as they are, for whoever reads them or writes some: a
+    // clear still pending is carried out first.
+    const PixelPlane& Pixels() noexcept
+    {
+        if (m_bPendingClear)
+            ClearNow();
+        return m_oPlane;
+    }
+    // The plane, for whoever writes every pixel before anything reads one.
+    const PixelPlane& Overwritten() noexcept
+    {
+        m_bPendingClear = false;
+        return m_oPlane;
+    }
     CBitmapLock& LockState() noexcept { return m_oLock; }
 
-    // Whether every pixel is known to be transparent black (0): so from the making of a
-    // bitmap of its own memory until something may have written to it, which whoever
-    // writes (a lock, a draw, a clear) says with MayBeWritten or SetKnownClear.
-    bool IsKnownClear() const noexcept { return m_bKnownClear; }
-    void MayBeWritten() noexcept { m_bKnownClear = false; }
-    void SetKnownClear(bool clear) noexcept { m_bKnownClear = clear; }
+    // Whether every pixel is transparent black (0) without the memory holding it yet: so
+    // for a bitmap of its own memory from its making, and after a clear to 0, until
+    // something needs the pixels (Pixels) or writes them all (Overwritten).
+    bool IsPendingClear() const noexcept { return m_bPendingClear; }
+    // A clear to 0 left pending; false (nothing done) over a caller's buffer, which is
+    // written at once by whoever clears it.
+    bool DeferClear() noexcept
+    {
+        if (!m_oOwned.Bytes())
+            return false;
+        m_bPendingClear = true;
+        return true;
+    }
 
 private:
     CBitmap(const PixelPlane& plane, CPixelBlock&& owned) noexcept
         : m_oPlane(plane)
         , m_oOwned(std::move(owned))
-        , m_bKnownClear(m_oOwned.Bytes() != nullptr)
+        , m_bPendingClear(m_oOwned.Bytes() != nullptr)
     {
     }
     ~CBitmap() = default;
+    void ClearNow() noexcept;
 
     PixelPlane m_oPlane;
     CPixelBlock m_oOwned; // empty over a caller's buffer
-    bool m_bKnownClear;   // from m_oOwned: only fresh memory of its own is known
+    bool m_bPendingClear; // only a bitmap of its own memory defers its clear
 
     std::atomic<LONG> m_nHolders{1};
     CBitmapLock m_oLock;

@@ -7,12 +7,11 @@ namespace OrbelGdiplus {
 
 void CGraphics::Clear(Gdiplus::ARGB colour) noexcept
 {
-    if (colour == 0 && m_pTarget->IsKnownClear())
+    if (colour == 0 && m_pTarget->DeferClear())
         return;
-    const PixelPlane& plane = m_pTarget->Plane();
+    const PixelPlane& plane = m_pTarget->Overwritten();
     for (std::int32_t y = 0; y < plane.nHeight; ++y)
         FillRow(plane.Row(y), colour, static_cast<std::size_t>(plane.nWidth));
-    m_pTarget->SetKnownClear(colour == 0);
 }
 
 Gdiplus::Status CGraphics::SetSmoothingMode(Gdiplus::SmoothingMode mode) noexcept
@@ -47,9 +46,18 @@ Gdiplus::Status CGraphics::DrawImage(CBitmap& image, const CAffineMatrix& imageT
         return Gdiplus::WrongState;
     const Sampling sampling =
         m_eInterpolation == Gdiplus::InterpolationModeNearestNeighbor ? Sampling::Nearest : Sampling::Bilinear;
-    m_pTarget->MayBeWritten();
-    const bool drawn = DrawTransformed(image.Plane(), m_pTarget->Plane(), CAffineMatrix::Then(imageToWorld, m_oWorld),
-                                       sampling, m_oScratch, ChosenDrawKernels());
+    // A picture still to be cleared is transparent throughout: drawing it changes nothing.
+    if (image.IsPendingClear())
+        return Gdiplus::Ok;
+    const CAffineMatrix map = CAffineMatrix::Then(imageToWorld, m_oWorld);
+    const DrawKernels& kernels = ChosenDrawKernels();
+    if (m_pTarget->IsPendingClear() && m_pTarget != &image &&
+        DrawTransformedOntoClear(image.Pixels(), m_pTarget->Plane(), map, sampling, kernels)) {
+        m_pTarget->Overwritten();
+        return Gdiplus::Ok;
+    }
+    const PixelPlane& source = image.Pixels();
+    const bool drawn = DrawTransformed(source, m_pTarget->Pixels(), map, sampling, m_oScratch, kernels);
     return drawn ? Gdiplus::Ok : Gdiplus::OutOfMemory;
 }
 

@@ -13,11 +13,10 @@ extern "C" GpStatus WINGDIPAPI GdipBitmapLockBits(GpBitmap* bitmap, GDIPCONST Gp
     if (!bitmap)
         return InvalidParameter;
     CBitmap* pixels = CBitmap::From(bitmap);
-    const Status status = pixels->LockState().Lock(pixels->Plane(), rect, flags, format, lockedBitmapData);
-    // The rows handed out are the bitmap's own, whatever the mode asked for.
-    if (status == Ok)
-        pixels->MayBeWritten();
-    return status;
+    // A write-only lock into a caller's buffer leaves a pending clear to its unlock.
+    const OrbelGdiplus::PixelPlane& plane =
+        OrbelGdiplus::CBitmapLock::UsesPixels(flags) ? pixels->Pixels() : pixels->Plane();
+    return pixels->LockState().Lock(plane, rect, flags, format, lockedBitmapData);
 }
 
 extern "C" GpStatus WINGDIPAPI GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedBitmapData)
@@ -25,7 +24,11 @@ extern "C" GpStatus WINGDIPAPI GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData
     if (!bitmap)
         return InvalidParameter;
     CBitmap* pixels = CBitmap::From(bitmap);
-    return pixels->LockState().Unlock(pixels->Plane(), lockedBitmapData);
+    OrbelGdiplus::CBitmapLock& lock = pixels->LockState();
+    if (!lockedBitmapData || !lock.WritesBack())
+        return lock.Unlock(pixels->Plane(), lockedBitmapData);
+    return lock.Unlock(lock.WritesBackWhole(pixels->Plane()) ? pixels->Overwritten() : pixels->Pixels(),
+                       lockedBitmapData);
 }
 
 } // namespace Gdiplus::DllExports

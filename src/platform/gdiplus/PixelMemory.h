@@ -1,7 +1,8 @@
-// The own memory of bitmaps: zeroed blocks. A few large blocks that bitmaps give back
-// are kept and handed out again to the next bitmap of the same byte size, so that a
-// caller making the same bitmaps frame after frame reuses warm memory instead of having
-// fresh pages mapped and cleared for each.
+// The own memory of bitmaps, its bytes undefined until the bitmap clears or overwrites
+// them (every bitmap of its own memory starts with a clear pending, Bitmap.h). A few
+// large blocks that bitmaps give back are kept and handed out again to the next bitmap of
+// the same byte size, so that a caller making the same bitmaps frame after frame reuses
+// warm memory instead of having fresh pages mapped for each.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,7 @@ namespace OrbelGdiplus {
 class CPixelBlock {
 public:
     CPixelBlock() = default;
-    // bytes zeroed bytes; empty (null Bytes()) when memory runs out.
+    // bytes bytes; empty (null Bytes()) when memory runs out.
     explicit CPixelBlock(std::size_t bytes) noexcept;
     CPixelBlock(CPixelBlock&& other) noexcept;
     CPixelBlock& operator=(CPixelBlock&&) = delete;

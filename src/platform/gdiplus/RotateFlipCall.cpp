@@ -28,10 +28,11 @@ extern "C" GpStatus WINGDIPAPI GdipImageRotateFlip(GpImage* image, RotateFlipTyp
     CBitmap* bitmap = CBitmap::From(image);
     if (bitmap->LockState().IsLocked())
         return WrongState;
-    if (turn == RotateNoneFlipY)
-        FlipRows(bitmap->Plane());
-    else if (turn != RotateNoneFlipNone)
+    if (turn != RotateNoneFlipY && turn != RotateNoneFlipNone)
         return NotImplemented;
+    // A picture still to be cleared is the same flipped.
+    if (turn == RotateNoneFlipY && !bitmap->IsPendingClear())
+        FlipRows(bitmap->Pixels());
     return Ok;
 }
 

@@ -110,23 +110,31 @@ Box MappedBox(const CAffineMatrix& matrix, double x0, double y0, double x1, doub
     return box;
 }
 
-// The premultiplied source pixels a draw samples: columns nLeft .. nLeft + nWidth - 1 and
-// rows nTop .. of the source, transparent where they lie outside it.
+// The source pixels a draw samples: columns nLeft .. nLeft + nWidth - 1 and rows nTop ..
+// of the source, rows nPitch pixels apart. Bilinear: premultiplied, transparent where
+// they lie outside the source. Nearest: the source's own pixels, all inside it.
 struct Window {
     std::int64_t nLeft;
     std::int64_t nTop;
     std::int64_t nWidth;
     std::int64_t nHeight;
-    std::uint32_t* pPixels;
+    const std::uint32_t* pPixels = nullptr;
+    std::int64_t nPitch = 0;
 };
 
-void FillWindow(const PixelPlane& source, const Window& window, const DrawKernels& kernels) noexcept
+bool FillPremultipliedWindow(const PixelPlane& source, Window& window, CDrawScratch& scratch,
+                             const DrawKernels& kernels) noexcept
 {
     const auto width = static_cast<std::size_t>(window.nWidth);
+    std::uint32_t* pixels = scratch.Pixels(width * static_cast<std::size_t>(window.nHeight));
+    if (!pixels)
+        return false;
+    window.pPixels = pixels;
+    window.nPitch = window.nWidth;
     const std::int64_t inLeft = std::max<std::int64_t>(window.nLeft, 0);
     const std::int64_t inRight = std::min<std::int64_t>(window.nLeft + window.nWidth, source.nWidth);
     for (std::int64_t k = 0; k < window.nHeight; ++k) {
-        std::uint32_t* row = window.pPixels + static_cast<std::size_t>(k) * width;
+        std::uint32_t* row = pixels + static_cast<std::size_t>(k) * width;
         const std::int64_t v = window.nTop + k;
         if (v < 0 || v >= source.nHeight || inLeft >= inRight) {
             std::memset(row, 0, 4 * width);
@@ -138,6 +146,29 @@ void FillWindow(const PixelPlane& source, const Window& window, const DrawKernel
         kernels.pPremultiplyRow(source.Row(v) + 4 * inLeft, row + before, inside);
         std::memset(row + before + inside, 0, 4 * (width - before - inside));
     }
+    return true;
+}
+
+// A nearest draw reads the source where it lies when its pixels can be read as words and
+// the drawing cannot change them; otherwise from a copy.
+bool FillStraightWindow(const PixelPlane& source, const PixelPlane& target, Window& window, CDrawScratch& scratch) noexcept
+{
+    const unsigned char* first = source.Row(window.nTop) + 4 * window.nLeft;
+    if (reinterpret_cast<std::uintptr_t>(source.pRows) % alignof(std::uint32_t) == 0 && source.nStride % 4 == 0 &&
+        !Overlaps(source, target)) {
+        window.pPixels = reinterpret_cast<const std::uint32_t*>(first);
+        window.nPitch = source.nStride / 4;
+        return true;
+    }
+    const auto width = static_cast<std::size_t>(window.nWidth);
+    std::uint32_t* pixels = scratch.Pixels(width * static_cast<std::size_t>(window.nHeight));
+    if (!pixels)
+        return false;
+    for (std::int64_t k = 0; k < window.nHeight; ++k)
+        std::memcpy(pixels + static_cast<std::size_t>(k) * width, first + k * source.nStride, 4 * width);
+    window.pPixels = pixels;
+    window.nPitch = window.nWidth;
+    return true;
 }
 
 // One target row's pixels X = 0, 1, ... sample the window at base + step x X (pixels);
@@ -183,6 +214,7 @@ void DrawRow(const Window& window, const Axis& ax, const Axis& ay, Span columns,
     const TransformedRow row{window.pPixels,
                              static_cast<std::size_t>(window.nWidth),
                              static_cast<std::size_t>(window.nHeight),
+                             static_cast<std::size_t>(window.nPitch),
                              static_cast<std::uint64_t>(startX + steps.nLo * stepX),
                              static_cast<std::uint64_t>(startY + steps.nLo * stepY),
                              stepX,
@@ -224,7 +256,20 @@ Window SourceWindow(const PixelPlane& source, const CAffineMatrix& toSource, con
     const Span rows =
         Intersect(Widened(seen.dMinY - offset, seen.dMaxY - offset + after), {-after, source.nHeight - 1 + after});
     return {columns.nLo, rows.nLo, columns.Empty() ? 0 : columns.nHi - columns.nLo + 1,
-            rows.Empty() ? 0 : rows.nHi - rows.nLo + 1, nullptr};
+            rows.Empty() ? 0 : rows.nHi - rows.nLo + 1};
+}
+
+// The offset of a map that moves whole pixels without resampling: a translation by whole
+// numbers, or by any numbers when sampling nearest (rounded as the pixel centres fall).
+bool WholeOffset(const CAffineMatrix& sourceToTarget, Sampling sampling, double* dx, double* dy) noexcept
+{
+    if (!sourceToTarget.IsTranslation())
+        return false;
+    *dx = sourceToTarget.Dx();
+    *dy = sourceToTarget.Dy();
+    if (sampling == Sampling::Nearest)
+        *dx = std::ceil(*dx - 0.5), *dy = std::ceil(*dy - 0.5);
+    return *dx == std::floor(*dx) && *dy == std::floor(*dy);
 }
 
 bool DrawResampled(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,
@@ -243,10 +288,9 @@ bool DrawResampled(const PixelPlane& source, const PixelPlane& target, const CAf
     Window window = SourceWindow(source, toSource, reach, bilinear);
     if (window.nWidth == 0 || window.nHeight == 0)
         return true;
-    window.pPixels = scratch.Pixels(static_cast<std::size_t>(window.nWidth) * static_cast<std::size_t>(window.nHeight));
-    if (!window.pPixels)
+    if (!(bilinear ? FillPremultipliedWindow(source, window, scratch, kernels)
+                   : FillStraightWindow(source, target, window, scratch)))
         return false;
-    FillWindow(source, window, kernels);
 
     // Bilinear positions are those of the top-left of the four pixels sampled, half a
     // pixel up and left of the point sampled.
@@ -274,15 +318,30 @@ bool DrawTransformed(const PixelPlane& source, const PixelPlane& target, const C
     if (source.nWidth < 1 || source.nHeight < 1 || target.nWidth < 1 || target.nHeight < 1 ||
         !sourceToTarget.IsFinite())
         return true;
-    if (sourceToTarget.IsTranslation()) {
-        double dx = sourceToTarget.Dx();
-        double dy = sourceToTarget.Dy();
-        if (sampling == Sampling::Nearest)
-            dx = std::ceil(dx - 0.5), dy = std::ceil(dy - 0.5);
-        if (dx == std::floor(dx) && dy == std::floor(dy))
-            return DrawTranslated(source, target, dx, dy, scratch, kernels);
-    }
+    double dx = 0;
+    double dy = 0;
+    if (WholeOffset(sourceToTarget, sampling, &dx, &dy))
+        return DrawTranslated(source, target, dx, dy, scratch, kernels);
     return DrawResampled(source, target, sourceToTarget, sampling, scratch, kernels);
+}
+
+bool DrawTransformedOntoClear(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,
+                              Sampling sampling, const DrawKernels& kernels) noexcept
+{
+    double dx = 0;
+    double dy = 0;
+    if (source.nWidth < 1 || source.nHeight < 1 || target.nWidth < 1 || target.nHeight < 1 ||
+        !sourceToTarget.IsFinite() || !WholeOffset(sourceToTarget, sampling, &dx, &dy))
+        return false;
+    if (!(dx <= 0 && dy <= 0 && dx + source.nWidth >= target.nWidth && dy + source.nHeight >= target.nHeight) ||
+        Overlaps(source, target))
+        return false;
+    // Inside the source, so the offsets are within the int32 range.
+    const auto left = static_cast<std::int64_t>(-dx);
+    const auto top = static_cast<std::int64_t>(-dy);
+    for (std::int64_t y = 0; y < target.nHeight; ++y)
+        kernels.pCopyOntoClearRow(source.Row(top + y) + 4 * left, target.Row(y), static_cast<std::size_t>(target.nWidth));
+    return true;
 }
 
 } // namespace OrbelGdiplus

@@ -26,4 +26,12 @@ enum class Sampling { Bilinear, Nearest };
 bool DrawTransformed(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,
                      Sampling sampling, CDrawScratch& scratch, const DrawKernels& kernels) noexcept;
 
+// The same draw onto a target that is transparent black throughout, whose memory need not
+// say so yet, when the draw is one without resampling that covers every target pixel:
+// then it writes every target pixel, exactly as DrawTransformed would onto a cleared
+// target, without reading one, and returns true. Otherwise it touches nothing and returns
+// false. Source and target must not share memory (it returns false when they do).
+bool DrawTransformedOntoClear(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,
+                              Sampling sampling, const DrawKernels& kernels) noexcept;
+
 } // namespace OrbelGdiplus

@@ -64,6 +64,19 @@ ORBEL_GDIPLUS_INLINE __m256i BlendOverOpaqueWide(__m256i sample, __m256i target)
     return _mm256_add_epi16(sample, Div255(_mm256_mullo_epi16(target, kept)));
 }
 
+// Premultiply of eight pixels; opaque ones are their own premultiplied form.
+ORBEL_GDIPLUS_INLINE __m256i Premultiply8(__m256i pixels) noexcept
+{
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(pixels, alphaMask), alphaMask)) == -1)
+        return pixels;
+    const __m256i zero = _mm256_setzero_si256();
+    const auto half = [](__m256i wide) {
+        return _mm256_blendv_epi8(Div255(_mm256_mullo_epi16(wide, BroadcastAlpha(wide))), wide, AlphaLanes());
+    };
+    return _mm256_packus_epi16(half(_mm256_unpacklo_epi8(pixels, zero)), half(_mm256_unpackhi_epi8(pixels, zero)));
+}
+
 // BlendOver of eight premultiplied samples over eight target pixels.
 ORBEL_GDIPLUS_INLINE __m256i BlendOver8(__m256i sample, __m256i target) noexcept
 {

@@ -5,12 +5,15 @@ namespace {
 
 // Ordered by level, so that the supported sets are a leading run.
 constexpr DrawKernels kSets[] = {
-    {CpuLevel::Plain, "plain", BilinearRowPlain, NearestRowPlain, CopyOverRowPlain, PremultiplyRowPlain},
+    {CpuLevel::Plain, "plain", BilinearRowPlain, NearestRowPlain, CopyOverRowPlain, CopyOntoClearRowPlain,
+     PremultiplyRowPlain},
 #if defined(ORBEL_GDIPLUS_SSE2)
-    {CpuLevel::Sse2, "sse2", BilinearRowSse2, NearestRowSse2, CopyOverRowSse2, PremultiplyRowSse2},
+    {CpuLevel::Sse2, "sse2", BilinearRowSse2, NearestRowSse2, CopyOverRowSse2, CopyOntoClearRowSse2,
+     PremultiplyRowSse2},
 #endif
 #if defined(ORBEL_GDIPLUS_AVX2)
-    {CpuLevel::Avx2, "avx2", BilinearRowAvx2, NearestRowAvx2, CopyOverRowSse2, PremultiplyRowSse2},
+    {CpuLevel::Avx2, "avx2", BilinearRowAvx2, NearestRowAvx2, CopyOverRowSse2, CopyOntoClearRowSse2,
+     PremultiplyRowSse2},
 #endif
 };
 

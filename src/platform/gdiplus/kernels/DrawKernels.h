@@ -16,6 +16,7 @@ struct DrawKernels {
     TransformedRowKernel pBilinearRow;
     TransformedRowKernel pNearestRow;
     CopyOverRowKernel pCopyOverRow;
+    CopyOntoClearRowKernel pCopyOntoClearRow;
     PremultiplyRowKernel pPremultiplyRow;
 };
 

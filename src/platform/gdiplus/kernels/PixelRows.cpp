@@ -32,6 +32,14 @@ void CopyOverRowPlain(const unsigned char* source, unsigned char* target, std::s
     }
 }
 
+void CopyOntoClearRowPlain(const unsigned char* source, unsigned char* target, std::size_t count) noexcept
+{
+    for (std::size_t i = 0; i < count; ++i, source += 4, target += 4) {
+        const std::uint32_t pixel = LoadPixel(source);
+        StorePixel(target, (pixel >> 24) != 0 ? pixel : 0);
+    }
+}
+
 void PremultiplyRowPlain(const unsigned char* source, std::uint32_t* window, std::size_t count) noexcept
 {
     for (std::size_t i = 0; i < count; ++i, source += 4)

@@ -35,6 +35,19 @@ void CopyOverRowSse2(const unsigned char* source, unsigned char* target, std::si
     CopyOverRowPlain(source + 4 * i, target + 4 * i, count - i);
 }
 
+void CopyOntoClearRowSse2(const unsigned char* source, unsigned char* target, std::size_t count) noexcept
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 4 * i));
+        const __m128i transparent = _mm_cmpeq_epi32(_mm_and_si128(pixels, alphaMask), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 4 * i), _mm_andnot_si128(transparent, pixels));
+    }
+    CopyOntoClearRowPlain(source + 4 * i, target + 4 * i, count - i);
+}
+
 void PremultiplyRowSse2(const unsigned char* source, std::uint32_t* window, std::size_t count) noexcept
 {
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));

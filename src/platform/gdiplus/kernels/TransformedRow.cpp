@@ -12,7 +12,7 @@ void BilinearRowPlain(const TransformedRow& row) noexcept
     std::uint64_t y = row.nY;
     unsigned char* target = row.pTarget;
     for (std::size_t i = 0; i < row.nCount; ++i, target += 4) {
-        const std::uint32_t sample = BilinearSample(row.pWindow, row.nWindowWidth, x, y);
+        const std::uint32_t sample = BilinearSample(row.pWindow, row.nWindowPitch, x, y);
         if (sample != 0)
             StorePixel(target, BlendOver(sample, LoadPixel(target)));
         x += static_cast<std::uint64_t>(row.nStepX);
@@ -26,9 +26,9 @@ void NearestRowPlain(const TransformedRow& row) noexcept
     std::uint64_t y = row.nY;
     unsigned char* target = row.pTarget;
     for (std::size_t i = 0; i < row.nCount; ++i, target += 4) {
-        const std::uint32_t sample = NearestSample(row.pWindow, row.nWindowWidth, x, y);
-        if (sample != 0)
-            StorePixel(target, BlendOver(sample, LoadPixel(target)));
+        const std::uint32_t sample = NearestSample(row.pWindow, row.nWindowPitch, x, y);
+        if ((sample >> 24) != 0)
+            StorePixel(target, BlendOver(Premultiply(sample), LoadPixel(target)));
         x += static_cast<std::uint64_t>(row.nStepX);
         y += static_cast<std::uint64_t>(row.nStepY);
     }

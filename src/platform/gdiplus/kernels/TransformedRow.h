@@ -1,6 +1,8 @@
-// The transformed draw's row kernels: one run of target pixels, each sampling a
-// premultiplied window of the source at a position that advances by a fixed step per
-// pixel, blended over the target (PixelMath.h's BlendOver).
+// The transformed draw's row kernels: one run of target pixels, each sampling a window
+// of the source at a position that advances by a fixed step per pixel, blended over the
+// target (PixelMath.h's BlendOver). The bilinear kernels take a premultiplied window; the
+// nearest ones take the source's own non-premultiplied pixels and premultiply each
+// sample, so that a nearest draw can read the source in place.
 //
 // Positions are window pixels in 16.16 fixed point. Bilinear: the position is that of
 // the top-left of the four pixels sampled, its fraction the weight of the right and lower
@@ -17,9 +19,10 @@
 namespace OrbelGdiplus {
 
 struct TransformedRow {
-    const std::uint32_t* pWindow; // premultiplied, rows nWindowWidth pixels apart
+    const std::uint32_t* pWindow; // rows nWindowPitch pixels apart
     std::size_t nWindowWidth;
     std::size_t nWindowHeight;
+    std::size_t nWindowPitch; // at least nWindowWidth
     std::uint64_t nX; // position of the run's first pixel
     std::uint64_t nY;
     std::int64_t nStepX; // added per target pixel
@@ -43,10 +46,11 @@ void NearestRowAvx2(const TransformedRow& row) noexcept;
 #endif
 
 // Whether the optimised kernels can address a run in 32-bit lanes: a window of at most
-// 32767 x 32767 pixels. They hand other runs to the plain kernels.
+// 32767 x 32767 pixels and rows at most 32767 pixels apart. They hand other runs to the
+// plain kernels.
 constexpr bool FitsNarrowLanes(const TransformedRow& row) noexcept
 {
-    return row.nWindowWidth <= 32767 && row.nWindowHeight <= 32767;
+    return row.nWindowWidth <= 32767 && row.nWindowHeight <= 32767 && row.nWindowPitch <= 32767;
 }
 
 } // namespace OrbelGdiplus

@@ -29,12 +29,12 @@ ORBEL_GDIPLUS_INLINE __m256i StepLanes(std::int64_t step) noexcept
     return _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(step) * 8)));
 }
 
-// Window offsets y x width + x of eight positions.
-ORBEL_GDIPLUS_INLINE __m256i Offsets(const Lanes& at, int width) noexcept
+// Window offsets y x pitch + x of eight positions.
+ORBEL_GDIPLUS_INLINE __m256i Offsets(const Lanes& at, int pitch) noexcept
 {
     const __m256i pairs = _mm256_or_si256(_mm256_srli_epi32(at.oX, 16),
                                           _mm256_and_si256(at.oY, _mm256_set1_epi32(static_cast<int>(0xFFFF0000u))));
-    return _mm256_madd_epi16(pairs, _mm256_set1_epi32((width << 16) | 1));
+    return _mm256_madd_epi16(pairs, _mm256_set1_epi32((pitch << 16) | 1));
 }
 
 // Channels of four pixels, two per register: pixel pairs (0, 2) and (1, 3) of the four,
@@ -44,7 +44,7 @@ struct FourSums {
     __m256i oOdd;
 };
 
-ORBEL_GDIPLUS_INLINE FourSums Bilinear4Sums(const std::uint32_t* window, std::size_t width, __m128i offsets,
+ORBEL_GDIPLUS_INLINE FourSums Bilinear4Sums(const std::uint32_t* window, std::size_t pitch, __m128i offsets,
                                             __m256i leftWeights, __m256i rightWeights) noexcept
 {
     alignas(16) int at[4];
@@ -53,7 +53,7 @@ ORBEL_GDIPLUS_INLINE FourSums Bilinear4Sums(const std::uint32_t* window, std::si
         return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(window + offset));
     };
     const auto two = [&](int a, int b) { return _mm_unpacklo_epi64(pair(a), pair(b)); };
-    const int w = static_cast<int>(width);
+    const int w = static_cast<int>(pitch);
     const __m256i top = _mm256_inserti128_si256(_mm256_castsi128_si256(two(at[0], at[1])), two(at[2], at[3]), 1);
     const __m256i bottom =
         _mm256_inserti128_si256(_mm256_castsi128_si256(two(at[0] + w, at[1] + w)), two(at[2] + w, at[3] + w), 1);
@@ -74,7 +74,7 @@ ORBEL_GDIPLUS_INLINE FourSums Bilinear4Sums(const std::uint32_t* window, std::si
 // BilinearSample of eight positions.
 ORBEL_GDIPLUS_INLINE __m256i Bilinear8(const TransformedRow& row, const Lanes& at) noexcept
 {
-    const __m256i offsets = Offsets(at, static_cast<int>(row.nWindowWidth));
+    const __m256i offsets = Offsets(at, static_cast<int>(row.nWindowPitch));
     const __m256i seven = _mm256_set1_epi32(127);
     const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(at.oX, 9), seven);
     const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(at.oY, 9), seven);
@@ -86,20 +86,30 @@ ORBEL_GDIPLUS_INLINE __m256i Bilinear8(const TransformedRow& row, const Lanes& a
     const __m256i firstFour = _mm256_setr_epi32(0, 1, 0, 1, 2, 3, 2, 3);
     const __m256i lastFour = _mm256_setr_epi32(4, 5, 4, 5, 6, 7, 6, 7);
     const FourSums a =
-        Bilinear4Sums(row.pWindow, row.nWindowWidth, _mm256_castsi256_si128(offsets),
+        Bilinear4Sums(row.pWindow, row.nWindowPitch, _mm256_castsi256_si128(offsets),
                       _mm256_permutevar8x32_epi32(left, firstFour), _mm256_permutevar8x32_epi32(right, firstFour));
     const FourSums b =
-        Bilinear4Sums(row.pWindow, row.nWindowWidth, _mm256_extracti128_si256(offsets, 1),
+        Bilinear4Sums(row.pWindow, row.nWindowPitch, _mm256_extracti128_si256(offsets, 1),
                       _mm256_permutevar8x32_epi32(left, lastFour), _mm256_permutevar8x32_epi32(right, lastFour));
     const __m256i packed =
         _mm256_packus_epi16(_mm256_packs_epi32(a.oEven, a.oOdd), _mm256_packs_epi32(b.oEven, b.oOdd));
     return _mm256_permute4x64_epi64(packed, 0xD8);
 }
 
+// The eight pixels taken one by one, which is faster here than gathering them, then
+// premultiplied.
 ORBEL_GDIPLUS_INLINE __m256i Nearest8(const TransformedRow& row, const Lanes& at) noexcept
 {
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(row.pWindow),
-                                  Offsets(at, static_cast<int>(row.nWindowWidth)), 4);
+    alignas(32) int offsets[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), Offsets(at, static_cast<int>(row.nWindowPitch)));
+    const std::uint32_t* window = row.pWindow;
+    const auto four = [window, &offsets](int k) {
+        __m128i pixels = _mm_cvtsi32_si128(static_cast<int>(window[offsets[k]]));
+        pixels = _mm_insert_epi32(pixels, static_cast<int>(window[offsets[k + 1]]), 1);
+        pixels = _mm_insert_epi32(pixels, static_cast<int>(window[offsets[k + 2]]), 2);
+        return _mm_insert_epi32(pixels, static_cast<int>(window[offsets[k + 3]]), 3);
+    };
+    return Avx2::Premultiply8(_mm256_inserti128_si256(_mm256_castsi128_si256(four(0)), four(4), 1));
 }
 
 // The run from pixel `from` on, through the narrower kernel.
