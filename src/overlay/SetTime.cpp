@@ -1,11 +1,18 @@
 // The animation driver: stores the time and runs the evaluations in their fixed order.
 // An evaluation without a value for the time leaves its output as it was.
+#include "media/Strict.h"
 #include "overlay/VideoOverlay.h"
 
 HRESULT STDMETHODCALLTYPE CVideoOverlay::SetTime(double Time)
 {
     m_dTime = Time;
-    m_oComposeEffect.UpdateTime(Time);
+    // A failing strict call of the transitions ends the call with its code.
+    const HRESULT hr = ComBoundary([&] {
+        m_oComposeEffect.UpdateTime(Time);
+        return S_OK;
+    });
+    if (FAILED(hr))
+        return hr;
     if (m_bBezier)
         m_oBezierPath.Evaluate(Time, m_dCenterX, m_dCenterY);
     // Written after the curve: where both give a position, the path's stands.

@@ -16,6 +16,10 @@ std::vector<BYTE> WithAlpha(LONG w, LONG h, const std::vector<BYTE>& alpha)
 
 class ChromaKeyTest : public DrawingTest {
 protected:
+    // Every document sets the transitions up as well; their processors are refused here,
+    // so that only the key's processor takes part.
+    ChromaKeyTest() { Effects().bAcceptCompose = false; }
+
     FakeEffectsClass m_oEffectsClass;
     ScopedClass m_oEffects{CLSID_CImageEffects, &m_oEffectsClass};
     EffectsRecord& Effects() { return m_oEffectsClass.oRecord; }

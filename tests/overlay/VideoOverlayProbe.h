@@ -10,6 +10,27 @@
 #include <string>
 #include <string_view>
 
+class CComposeEffectProbe {
+public:
+    explicit CComposeEffectProbe(const CComposeEffect& o) : m_o(o) {}
+
+    bool Enabled() const { return m_o.m_bEnabled; }
+    double CurrentTime() const { return m_o.m_dCurrentTime; }
+    double BeginDuration() const { return m_o.m_dBeginDuration; }
+    double EndDuration() const { return m_o.m_dEndDuration; }
+    double Duration() const { return m_o.m_dDuration; }
+    int32_t BeginEffectId() const { return m_o.m_nBeginEffectId; }
+    int32_t EndEffectId() const { return m_o.m_nEndEffectId; }
+    const std::string& BeginXml() const { return m_o.m_sBeginXml; }
+    const std::string& EndXml() const { return m_o.m_sEndXml; }
+    IVideoFrame* Background() const { return m_o.m_pBackground.Get(); }
+    bool HoldsComponents() const { return m_o.m_pBeginEffect || m_o.m_pEndEffect || m_o.m_pBackground; }
+    bool HoldsFrames() const { return m_o.m_pDestination || m_o.m_pOverlay; }
+
+private:
+    const CComposeEffect& m_o;
+};
+
 class CVideoOverlayProbe {
 public:
     explicit CVideoOverlayProbe(const CVideoOverlay& o) : m_o(o) {}
@@ -41,6 +62,7 @@ public:
     bool PresetActive() const { return m_o.m_oPreset.IsActive(); }
     bool ScaleOn() const { return m_o.m_bScale; }
     bool HoldsScaleComponents() const { return m_o.m_pConverter || m_o.m_pFormat; }
+    CComposeEffectProbe Compose() const { return CComposeEffectProbe(m_o.m_oComposeEffect); }
     bool AnyFeatureOn() const
     {
         return m_o.m_bMove || m_o.m_bScale || m_o.m_bRotatePath || m_o.m_bBezier || m_o.m_nChromaKey != 0 ||

@@ -1,0 +1,61 @@
+// The picture under the overlay: the destination drawn through the inverse of the
+// rotation stage's placement onto an overlay-sized canvas, so that canvas pixel (u, v)
+// shows the destination where the rotation stage puts overlay pixel (u, v).
+#include "effects/ComposeEffect.h"
+
+#include "config/Numbers.h"
+#include "raster/CreateFrameFromPixels.h"
+#include "raster/GdiplusObjects.h"
+#include "raster/MediaTransform.h"
+
+#include <cmath>
+
+namespace {
+
+// Prepends the inverse placement for an overlay of w x h centred on (x, y) and turned by
+// dAngle degrees. False, with nothing composed, when GDI+'s single precision cannot
+// hold it: the canvas then shows nothing.
+bool PrependInversePlacement(const CGpGraphics& oGraphics, INT w, INT h, double x, double y, double dAngle)
+{
+    const float fX = VideoOverlay::SaturateToFloat(x);
+    const float fY = VideoOverlay::SaturateToFloat(y);
+    const float fAngle = VideoOverlay::SaturateToFloat(dAngle);
+    if (!std::isfinite(fX) || !std::isfinite(fY) || !std::isfinite(fAngle))
+        return false;
+    using namespace Gdiplus::DllExports;
+    GdipTranslateWorldTransform(oGraphics.Get(), static_cast<float>(w * 0.5), static_cast<float>(h * 0.5),
+                                Gdiplus::MatrixOrderPrepend);
+    GdipRotateWorldTransform(oGraphics.Get(), -fAngle, Gdiplus::MatrixOrderPrepend);
+    GdipTranslateWorldTransform(oGraphics.Get(), -fX, -fY, Gdiplus::MatrixOrderPrepend);
+    return true;
+}
+
+} // namespace
+
+bool CComposeEffect::CaptureBackground()
+{
+    MediaTransform oTransform;
+    const CGpBitmap oDestination = oTransform.FrameToBitmap(m_pDestination.Get(), 0);
+    if (!oDestination)
+        return false;
+    const CGpBitmap oCanvas = CGpBitmap::Create(m_nOverlayWidth, m_nOverlayHeight, 0, nullptr);
+    if (!oCanvas)
+        return false;
+    const CGpGraphics oGraphics(oCanvas);
+    if (oGraphics) {
+        Gdiplus::DllExports::GdipGraphicsClear(oGraphics.Get(), 0x00000000);
+        if (PrependInversePlacement(oGraphics, m_nOverlayWidth, m_nOverlayHeight, m_dPosX, m_dPosY, m_dDrawAngle))
+            Gdiplus::DllExports::GdipDrawImageRectI(oGraphics.Get(), oDestination.Get(), 0, 0, m_nDestWidth,
+                                                    m_nDestHeight);
+    }
+    {
+        const CGpBitmapLock oLock(oCanvas, m_nOverlayWidth, m_nOverlayHeight, Gdiplus::ImageLockModeRead);
+        m_pBackground.Reset();
+        // The frame is made from one run of w x 4-byte rows.
+        if (oLock.Pixels() && oLock.Stride() == int64_t{m_nOverlayWidth} * 4)
+            CreateFrameFromPixels(oLock.Pixels(), m_nOverlayWidth, m_nOverlayHeight, &m_pBackground, 0);
+    }
+    if (oGraphics)
+        Gdiplus::DllExports::GdipFlush(oGraphics.Get(), Gdiplus::FlushIntentionFlush);
+    return true;
+}
