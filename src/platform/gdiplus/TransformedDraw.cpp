@@ -37,6 +37,12 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b) noexcept // b > 0
 // The steps i of 0 .. count - 1 with lo <= start + i x step <= hi.
 Span StepsWithin(std::int64_t start, std::int64_t step, std::int64_t lo, std::int64_t hi, std::int64_t count) noexcept
 {
+    // Most rows lie inside from end to end: both ends inside say so without a division.
+    std::int64_t travel = 0;
+    std::int64_t last = 0;
+    if (lo <= start && start <= hi && !__builtin_mul_overflow(count - 1, step, &travel) &&
+        !__builtin_add_overflow(start, travel, &last) && lo <= last && last <= hi)
+        return {0, count - 1};
     if (step == 0)
         return (lo <= start && start <= hi) ? Span{0, count - 1} : Span{1, 0};
     if (step > 0)
