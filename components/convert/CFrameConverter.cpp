@@ -103,7 +103,7 @@ ComPtr<IUnknown> CFrameConverter::MakeFrame(const FrameView& source, LONG code)
     ThrowIfFailed(frame->SetAspectRatioX(m_oTarget.m_nAspectX));
     ThrowIfFailed(frame->SetAspectRatioY(m_oTarget.m_nAspectY));
     ThrowIfFailed(frame->SetFrameFlags(0));
-    ThrowIfFailed(frame->AllocateBuffer(static_cast<LONG>(bytes)));
+    ThrowIfFailed(frame->AllocateZeroedBuffer(static_cast<LONG>(bytes)));
     FrameView target;
     ThrowIfFailed(FrameView::Read(frame.Get(), target));
     m_oPictures.Convert(PictureOf(source), PictureOf(target));

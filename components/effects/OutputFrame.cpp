@@ -17,7 +17,7 @@ ComPtr<IVideoFrame> NewOutputFrame(LONG code, LONG width, LONG height, LONG aspe
     ThrowIfFailed(frame->SetHeight(height));
     ThrowIfFailed(frame->SetAspectRatioX(aspectX));
     ThrowIfFailed(frame->SetAspectRatioY(aspectY));
-    ThrowIfFailed(start == OutputBytes::Zeroed ? frame->AllocateBuffer(static_cast<LONG>(bytes))
-                                               : frame->AllocateBufferToOverwrite(static_cast<LONG>(bytes)));
+    ThrowIfFailed(start == OutputBytes::Zeroed ? frame->AllocateZeroedBuffer(static_cast<LONG>(bytes))
+                                               : frame->AllocateBuffer(static_cast<LONG>(bytes)));
     return frame.Query<IVideoFrame>();
 }

@@ -52,12 +52,12 @@ HRESULT CVideoFrame::Duplicate(LONG mode, IUnknown** ppDuplicate) noexcept
 
 HRESULT CVideoFrame::AllocateBuffer(LONG byteCount) noexcept
 {
-    return AllocateBufferOf(byteCount, true);
+    return AllocateBufferOf(byteCount, false);
 }
 
-HRESULT CVideoFrame::AllocateBufferToOverwrite(LONG byteCount) noexcept
+HRESULT CVideoFrame::AllocateZeroedBuffer(LONG byteCount) noexcept
 {
-    return AllocateBufferOf(byteCount, false);
+    return AllocateBufferOf(byteCount, true);
 }
 
 HRESULT CVideoFrame::AllocateBufferOf(LONG byteCount, bool bZero) noexcept

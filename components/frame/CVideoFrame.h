@@ -2,8 +2,10 @@
 //
 // A new frame is CSP_BGRA, 0 x 0, aspect 0 : 0, flags 0, with no buffer, no planes and
 // every stride 0 ("not set": the plane's row bytes when planes are laid out).
-// AllocateBuffer replaces the buffer by a zeroed one and lays the planes of the current
-// code, size and strides out in it from offset 0 when it is large enough
+// AllocateBuffer replaces the buffer by one whose bytes are unspecified (zero when the
+// memory is new, otherwise what it last held as another frame's buffer: never
+// uninitialised memory) and lays the planes of the current code, size and strides out in
+// it from offset 0 when it is large enough
 // (FrameLayout::DefaultLayout); changing a property later moves no plane, so a reader
 // checks planes against the buffer (FrameView). Plane and stride indices run from 0 to
 // FrameLayout::kMaxPlanes - 1 whatever the code. Setters refuse an unknown code and a
@@ -30,9 +32,9 @@ public:
     HRESULT STDMETHODCALLTYPE Duplicate(LONG mode, IUnknown** ppDuplicate) noexcept override;
     // byteCount 0 frees the buffer. E_OUTOFMEMORY leaves the frame as it was.
     HRESULT STDMETHODCALLTYPE AllocateBuffer(LONG byteCount) noexcept override;
-    // AllocateBuffer for a maker of this library that writes every byte of the buffer
-    // before anything reads one: the bytes are not zeroed first.
-    HRESULT AllocateBufferToOverwrite(LONG byteCount) noexcept;
+    // AllocateBuffer with every byte zero, for a maker of this library that may leave
+    // bytes unwritten.
+    HRESULT AllocateZeroedBuffer(LONG byteCount) noexcept;
     HRESULT STDMETHODCALLTYPE GetBuffer(BYTE** ppBuffer) noexcept override;
     HRESULT STDMETHODCALLTYPE GetBufferSize(LONG* pByteCount) noexcept override;
 

@@ -53,8 +53,10 @@ inline constexpr CLSID CLSID_CFrameCompositor = {0xfbfd16e1, 0x1c69, 0x494b, {0x
 struct IMediaData : IUnknown {
     // A new object of the same kind; DUPLICATE_DEEP copies the picture as well.
     virtual HRESULT STDMETHODCALLTYPE Duplicate(LONG mode, IUnknown** ppDuplicate) = 0;
-    // Replaces the buffer by a zeroed one of byteCount bytes (0 frees it) and lays out
-    // the planes of the current code and size in it when it is large enough.
+    // Replaces the buffer by one of byteCount bytes (0 frees it) and lays out the planes
+    // of the current code and size in it when it is large enough. Its bytes are
+    // unspecified until written (a frame's buffer is reused from frame to frame, as a
+    // video allocator does): write every byte that will be read.
     virtual HRESULT STDMETHODCALLTYPE AllocateBuffer(LONG byteCount) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetBuffer(BYTE** ppBuffer) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetBufferSize(LONG* pByteCount) = 0;

@@ -21,8 +21,9 @@ public:
             std::free(kept.p);
     }
 
-    // A buffer of exactly nBytes, zeroed when bZero; null when memory runs out. Give it
-    // back with Release (or std::free).
+    // A buffer of exactly nBytes; null when memory runs out. Memory new to the pool reads
+    // as zero; a kept buffer holds what it last held unless bZero asks for it zeroed.
+    // Give it back with Release (or std::free).
     uint8_t* Acquire(std::size_t nBytes, bool bZero) noexcept
     {
         if (nBytes >= kSmallest) {
@@ -32,7 +33,8 @@ public:
                 return p;
             }
         }
-        return static_cast<uint8_t*>(bZero ? std::calloc(nBytes ? nBytes : 1, 1) : std::malloc(nBytes ? nBytes : 1));
+        // Fresh pages come zeroed from the system; calloc costs nothing more for them.
+        return static_cast<uint8_t*>(std::calloc(nBytes ? nBytes : 1, 1));
     }
 
     // Takes back a buffer of nBytes that Acquire gave; keeps it when it is large.

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
-TEST(BufferPool, LargeBuffersComeBackZeroedForTheSameSize)
+// Kept buffers come back zeroed when asked, as they were otherwise; new memory is zero
+// either way.
+TEST(BufferPool, LargeBuffersComeBackForTheSameSize)
 {
     CBufferPool pool;
     const std::size_t large = std::size_t{3} << 20; // well above what is kept
@@ -17,6 +19,12 @@ TEST(BufferPool, LargeBuffersComeBackZeroedForTheSameSize)
     EXPECT_TRUE(std::all_of(again, again + large, [](uint8_t b) { return b == 0; }));
     uint8_t* other = pool.Acquire(large + 4, false);
     EXPECT_NE(other, again) << "only an exact size is reused";
-    pool.Release(other, large + 4);
+    EXPECT_TRUE(std::all_of(other, other + large + 4, [](uint8_t b) { return b == 0; })) << "new memory";
+    std::fill(again, again + large, uint8_t{0xCD});
     pool.Release(again, large);
+    uint8_t* kept = pool.Acquire(large, false);
+    EXPECT_EQ(kept, again);
+    EXPECT_TRUE(std::all_of(kept, kept + large, [](uint8_t b) { return b == 0xCD; })) << "as it was";
+    pool.Release(other, large + 4);
+    pool.Release(kept, large);
 }

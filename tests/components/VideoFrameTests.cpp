@@ -132,7 +132,6 @@ TEST_F(VideoFrame, LaysOutThePlanesOfEveryCode)
             ASSERT_HR(S_OK, frame->AllocateBuffer(size));
             const std::vector<BYTE> bytes = BufferBytes(frame.Get());
             EXPECT_EQ(size_t(size), bytes.size());
-            EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](BYTE b) { return b == 0; })) << "zeroed";
             BYTE* buffer = Buffer(frame.Get());
             for (LONG plane = 0; plane < c.m_nPlanes; ++plane) {
                 EXPECT_EQ(buffer + c.m_nOffsets[plane], Plane(frame.Get(), plane)) << "plane " << plane;
