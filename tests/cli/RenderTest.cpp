@@ -2,6 +2,7 @@
 #include "CliFixture.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -164,4 +165,27 @@ TEST_F(CliTest, NamesAreOpenedAsFilesNotAsProtocols)
                                     "1", "-o", "frame.png"});
     ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
     EXPECT_EQ(Files().count("frame.png"), 1u);
+}
+
+TEST_F(CliTest, EveryExampleHasNoTrapsAndShowsItsOverlay)
+{
+    Ffmpeg({"-f", "lavfi", "-i", "color=c=0x303030:s=1280x720", "-frames:v", "1", "still.png"});
+    Ffmpeg({"-f", "lavfi", "-i", "color=c=red:s=60x20", "-frames:v", "1", "ov.png"});
+    int examples = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ORBEL_EXAMPLES)) {
+        if (entry.path().extension() != ".xml")
+            continue;
+        ++examples;
+        const std::string document = entry.path().string();
+        SCOPED_TRACE(document);
+        const ProcessResult lint = Tool({"lint", document, "--quiet"});
+        EXPECT_EQ(lint.m_nExitCode, 0) << lint.m_sOut;
+        const ProcessResult run =
+            Tool({"render", document, "--background", "still.png", "--overlay", "ov.png", "--at", "1", "-o", "at1.png"});
+        ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
+        const auto frames = DecodeRgb("at1.png", 1280, 720);
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_GT(RedBlob(frames[0], 1280, 720).m_dArea, 50.0);
+    }
+    EXPECT_GE(examples, 6);
 }

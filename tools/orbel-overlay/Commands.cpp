@@ -256,9 +256,10 @@ int RunDemo(std::span<const std::string> args)
     CRenderJob(settings, host.Overlay()).Run(background, overlay, sinks);
     WriteTextFile(folder + "/demo.xml", kDemoDocument);
     if (!settings.m_bQuiet)
-        std::printf("%s: %lld frames, %dx%d at 25 fps\n%s: every %lldth frame or so\n%s/demo.xml: the configuration\n",
+        std::printf("%s: %lld frames, %dx%d at 25 fps\n%s: 12 of them, from the first to the last\n"
+                    "%s/demo.xml: the configuration\n",
                     video.c_str(), static_cast<long long>(settings.m_nFrames), kDemoWidth, kDemoHeight, sheet.c_str(),
-                    static_cast<long long>(settings.m_nFrames / 11), folder.c_str());
+                    folder.c_str());
     return 0;
 }
 
