@@ -22,6 +22,7 @@ struct RenderSettings {
     TimeUnit m_nTimeUnit = TimeUnit::Seconds;
     bool m_bBgra = false; // the overlay draws straight into BGRA destination frames
     bool m_bQuiet = false;
+    bool m_bTimings = false; // report the time spent decoding, in the overlay and encoding
 };
 
 class CRenderJob {

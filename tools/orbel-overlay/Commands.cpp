@@ -44,6 +44,7 @@ constexpr OptionSpec kRenderOptions[] = {
     {"--mode", "", true, "MODE           bgra or ordinary (default: bgra when the root element is <bgra>)"},
     {"--threads", "", true, "N         codec threads (default 0: the codecs choose)"},
     {"--quiet", "-q", false, "               no progress bar, no summary"},
+    {"--timings", "", false, "             the shares of time spent on the inputs, the overlay and the output"},
 };
 constexpr OptionSpec kDemoOptions[] = {
     {"--output", "-o", true, "DIR          the folder to write into (default orbel-demo)"},
@@ -186,6 +187,7 @@ int RunRender(std::span<const std::string> args)
     settings.m_nTimeUnit = unit;
     settings.m_bBgra = bgra;
     settings.m_bQuiet = line.Has("--quiet");
+    settings.m_bTimings = line.Has("--timings");
     if (const auto fps = line.Value("--fps"))
         ParseRate("--fps", *fps, settings.m_nRateNum, settings.m_nRateDen);
     else if (const auto rate = background.FrameRate())
