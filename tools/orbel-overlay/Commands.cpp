@@ -1,0 +1,321 @@
+#include "Commands.h"
+
+#include "CAnimationModel.h"
+#include "CDocumentLint.h"
+#include "CGeneratedSource.h"
+#include "CImageWriter.h"
+#include "CMediaInput.h"
+#include "COverlayHost.h"
+#include "CPlot.h"
+#include "CRenderJob.h"
+#include "CTempFile.h"
+#include "CVideoWriter.h"
+#include "CommandLine.h"
+#include "ContactSheet.h"
+#include "DemoDocument.h"
+#include "DemoPictures.h"
+#include "DocumentText.h"
+#include "Interrupt.h"
+#include "OutputTarget.h"
+#include "TimeUnit.h"
+#include "ToolError.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr OptionSpec kRenderOptions[] = {
+    {"--background", "", true, "FILE      the picture under the overlay: a video or a still image"},
+    {"--overlay", "", true, "FILE         the overlay's picture: a video or a still image"},
+    {"--output", "-o", true, "OUT          " /* types below */},
+    {"--fps", "", true, "RATE             frames per second (default: the background's, 25 for a still)"},
+    {"--size", "", true, "WxH             output size (default: the background's)"},
+    {"--start", "", true, "SECONDS       where in the background to begin (default 0)"},
+    {"--length", "", true, "SECONDS      how much to render (default: the background's length, else the "
+                          "document's window)"},
+    {"--at", "", true, "SECONDS          the time of a single image's frame (default 0)"},
+    {"--time-unit", "", true, "UNIT   the document's time unit: seconds (default), milliseconds or frames"},
+    {"--mode", "", true, "MODE           bgra or ordinary (default: bgra when the root element is <bgra>)"},
+    {"--threads", "", true, "N         codec threads (default 0: the codecs choose)"},
+    {"--quiet", "-q", false, "               no progress bar, no summary"},
+    {"--timings", "", false, "             the shares of time spent on the inputs, the overlay and the output"},
+};
+constexpr OptionSpec kDemoOptions[] = {
+    {"--output", "-o", true, "DIR          the folder to write into (default orbel-demo)"},
+    {"--threads", "", true, "N         encoder threads"},
+    {"--quiet", "-q", false, "               no progress bar, no summary"},
+};
+constexpr OptionSpec kLintOptions[] = {
+    {"--quiet", "-q", false, "               print the traps only"},
+};
+constexpr OptionSpec kPlotOptions[] = {
+    {"--output", "-o", true, "FILE.png|FILE.svg"},
+    {"--size", "", true, "WxH             the destination window (default 640x360)"},
+    {"--fps", "", true, "RATE             frames per second of the sampled frames (default 25)"},
+    {"--length", "", true, "SECONDS      time plotted (default: the document's window)"},
+    {"--time-unit", "", true, "UNIT   seconds (default), milliseconds or frames"},
+};
+
+std::string Options(std::span<const OptionSpec> specs)
+{
+    std::string text;
+    for (const OptionSpec& spec : specs)
+        text += "    " + std::string(spec.m_sLong) + (spec.m_sShort.empty() ? "" : ", " + std::string(spec.m_sShort)) +
+                " " + std::string(spec.m_sHelp) + "\n";
+    return text;
+}
+
+std::string ConfigArgument(const CCommandLine& line)
+{
+    if (line.Positional().empty())
+        throw CToolError("CONFIG", "is required (the configuration document)", 2);
+    return line.Positional().front();
+}
+
+TimeUnit TimeUnitOption(const CCommandLine& line)
+{
+    const std::string name = line.Value("--time-unit").value_or("seconds");
+    const auto unit = TimeUnitNamed(name);
+    if (!unit)
+        throw CToolError("--time-unit", "'" + name + "' is not seconds, milliseconds or frames", 2);
+    return *unit;
+}
+
+// The document, loaded as the overlay will load it; CToolError naming the file otherwise.
+std::string LoadDocument(const std::string& sPath)
+{
+    const std::string text = ReadDocumentFile(sPath);
+    if (const auto problem = DocumentLoadProblem(text))
+        throw CToolError(sPath, "does not load: " + *problem);
+    return text;
+}
+
+// The document with the mode asked for: the overlay draws in bgra mode exactly when the
+// root element is named "bgra".
+std::string WithMode(const CCommandLine& line, const std::string& sPath, std::string text, bool& bBgra)
+{
+    bBgra = OverlayRootName(text) == "bgra";
+    const auto mode = line.Value("--mode");
+    if (!mode)
+        return text;
+    if (*mode != "bgra" && *mode != "ordinary")
+        throw CToolError("--mode", "'" + *mode + "' is not bgra or ordinary", 2);
+    const bool wanted = *mode == "bgra";
+    if (wanted != bBgra) {
+        const auto renamed = WithRootName(text, wanted ? "bgra" : "overlay");
+        if (!renamed)
+            throw CToolError(sPath, "has no root element to give the " + *mode + " mode");
+        text = *renamed;
+    }
+    bBgra = wanted;
+    return text;
+}
+
+// The document's window in seconds, when it has one.
+double WindowSeconds(const std::string& text, TimeUnit unit, int num, int den)
+{
+    const CAnimationModel model(text);
+    return SecondsOf(unit, model.EndTime() - model.StartTime(), num, den);
+}
+
+void MakeFolder(const std::string& sPath)
+{
+    struct stat info {};
+    if (stat(sPath.c_str(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode))
+            throw CToolError(sPath, "is not a folder");
+        return;
+    }
+    if (mkdir(sPath.c_str(), 0755) != 0)
+        throw CToolError(sPath, "cannot make the folder: " + ErrnoText(errno));
+}
+
+void WriteTextFile(const std::string& sPath, const std::string& sText)
+{
+    CTempFile file(sPath);
+    file.WriteAll(sText.data(), sText.size());
+    file.Commit();
+}
+
+} // namespace
+
+std::string UsageText()
+{
+    return "usage:\n"
+           "  orbel-overlay render CONFIG --background FILE --overlay FILE -o OUT [options]\n" +
+           Options(kRenderOptions) + "      OUT: " + std::string(OutputTypesText()) +
+           "\n"
+           "  orbel-overlay demo [-o DIR]      renders the bundled example over generated pictures\n" +
+           Options(kDemoOptions) +
+           "  orbel-overlay lint CONFIG        what the document configures and its traps (exit 1 on a trap)\n"
+           "  orbel-overlay plot CONFIG -o FILE.png|FILE.svg   the centre's path, scale and angle over time\n" +
+           Options(kPlotOptions);
+}
+
+int RunRender(std::span<const std::string> args)
+{
+    const CCommandLine line(kRenderOptions, args, 1);
+    const std::string configPath = ConfigArgument(line);
+    const std::string backgroundPath = line.Required("--background");
+    const std::string overlayPath = line.Required("--overlay");
+    const std::string outputPath = line.Required("--output");
+    const OutputTarget target = OutputTargetOf(outputPath);
+    if (!target.m_pType)
+        throw CToolError(outputPath, "unknown output type; the tool writes " + std::string(OutputTypesText()));
+    const TimeUnit unit = TimeUnitOption(line);
+    const int threads = ParseCount("--threads", line.Value("--threads").value_or("0"), 0, 64);
+    const double start = ParseSeconds("--start", line.Value("--start").value_or("0"));
+    bool bgra = false;
+    const std::string document = WithMode(line, configPath, LoadDocument(configPath), bgra);
+
+    InstallInterruptHandlers();
+    QuietFfmpegLog();
+    const CComSession session;
+    COverlayHost host;
+    if (!host.Configure(document))
+        throw CToolError(configPath, "does not load: the overlay refused it");
+    CMediaInput background(backgroundPath, start, threads);
+    CMediaInput overlay(overlayPath, 0.0, threads);
+
+    RenderSettings settings;
+    settings.m_nTimeUnit = unit;
+    settings.m_bBgra = bgra;
+    settings.m_bQuiet = line.Has("--quiet");
+    settings.m_bTimings = line.Has("--timings");
+    if (const auto fps = line.Value("--fps"))
+        ParseRate("--fps", *fps, settings.m_nRateNum, settings.m_nRateDen);
+    else if (const auto rate = background.FrameRate())
+        std::tie(settings.m_nRateNum, settings.m_nRateDen) = *rate;
+    settings.m_nWidth = background.Width();
+    settings.m_nHeight = background.Height();
+    if (const auto size = line.Value("--size"))
+        ParseSize("--size", *size, settings.m_nWidth, settings.m_nHeight);
+    const double rate = static_cast<double>(settings.m_nRateNum) / settings.m_nRateDen;
+    if (target.m_nKind == OutputKind::Image) {
+        const double at = ParseSeconds("--at", line.Value("--at").value_or("0"));
+        settings.m_nFirstKept = std::llround(at * rate);
+        settings.m_nFrames = settings.m_nFirstKept + 1;
+    } else {
+        double length = 0.0;
+        if (const auto given = line.Value("--length"))
+            length = ParseSeconds("--length", *given);
+        else if (const auto duration = background.Duration())
+            length = *duration;
+        else
+            length = WindowSeconds(document, unit, settings.m_nRateNum, settings.m_nRateDen);
+        if (!(length > 0.0) && !line.Has("--length"))
+            length = 5.0;
+        settings.m_nFrames = std::max<int64_t>(1, std::llround(length * rate));
+    }
+
+    std::unique_ptr<IFrameSink> sink;
+    if (target.m_nKind == OutputKind::Video)
+        sink = std::make_unique<CVideoWriter>(outputPath, *target.m_pType, settings.m_nWidth, settings.m_nHeight,
+                                              settings.m_nRateNum, settings.m_nRateDen, threads);
+    else
+        sink = std::make_unique<CImageWriter>(outputPath, *target.m_pType, target.m_nKind);
+    IFrameSink* const sinks[] = {sink.get()};
+    CRenderJob(settings, host.Overlay()).Run(background, overlay, sinks);
+    if (!settings.m_bQuiet)
+        std::printf("%s: %lld frame%s, %dx%d at %d/%d fps, %s mode\n", outputPath.c_str(),
+                    static_cast<long long>(settings.m_nFrames - settings.m_nFirstKept),
+                    settings.m_nFrames - settings.m_nFirstKept == 1 ? "" : "s", settings.m_nWidth, settings.m_nHeight,
+                    settings.m_nRateNum, settings.m_nRateDen, bgra ? "bgra" : "ordinary");
+    return 0;
+}
+
+int RunDemo(std::span<const std::string> args)
+{
+    const CCommandLine line(kDemoOptions, args, 0);
+    const std::string folder = line.Value("--output").value_or("orbel-demo");
+    const int threads = ParseCount("--threads", line.Value("--threads").value_or("0"), 0, 64);
+    MakeFolder(folder);
+    InstallInterruptHandlers();
+    QuietFfmpegLog();
+    const CComSession session;
+    COverlayHost host;
+    if (!host.Configure(kDemoDocument))
+        throw CToolError("demo.xml", "does not load: the overlay refused it");
+
+    RenderSettings settings;
+    settings.m_nWidth = kDemoWidth;
+    settings.m_nHeight = kDemoHeight;
+    settings.m_nRateNum = 25;
+    settings.m_nFrames = std::llround(WindowSeconds(kDemoDocument, TimeUnit::Seconds, 25, 1) * 25);
+    settings.m_bQuiet = line.Has("--quiet");
+    CGeneratedSource background(kDemoWidth, kDemoHeight, false, DemoBackground);
+    CGeneratedSource overlay(kDemoOverlaySize, kDemoOverlaySize, true, [](double) { return DemoOverlay(); });
+    const std::string video = folder + "/demo.mp4", sheet = folder + "/contact-sheet.png";
+    CVideoWriter writer(video, *OutputTargetOf(video).m_pType, kDemoWidth, kDemoHeight, 25, 1, threads);
+    CContactSheet contactSheet(sheet, settings.m_nFrames, 4, 3, 240, 135);
+    IFrameSink* const sinks[] = {&writer, &contactSheet};
+    CRenderJob(settings, host.Overlay()).Run(background, overlay, sinks);
+    WriteTextFile(folder + "/demo.xml", kDemoDocument);
+    if (!settings.m_bQuiet)
+        std::printf("%s: %lld frames, %dx%d at 25 fps\n%s: 12 of them, from the first to the last\n"
+                    "%s/demo.xml: the configuration\n",
+                    video.c_str(), static_cast<long long>(settings.m_nFrames), kDemoWidth, kDemoHeight, sheet.c_str(),
+                    folder.c_str());
+    return 0;
+}
+
+int RunLint(std::span<const std::string> args)
+{
+    const CCommandLine line(kLintOptions, args, 1);
+    const std::string path = ConfigArgument(line);
+    const std::string text = ReadDocumentFile(path);
+    if (const auto problem = DocumentLoadProblem(text)) {
+        std::fprintf(stderr, "orbel-overlay: %s: does not load: %s\n", path.c_str(), problem->c_str());
+        return 1;
+    }
+    const CDocumentLint lint(text);
+    for (const LintLine& entry : lint.Lines()) {
+        if (entry.m_bWarning)
+            std::printf("%s: warning: %s\n", path.c_str(), entry.m_sText.c_str());
+        else if (!line.Has("--quiet"))
+            std::printf("  %s\n", entry.m_sText.c_str());
+    }
+    const int warnings = lint.WarningCount();
+    std::printf("%s: %s\n", path.c_str(),
+                warnings == 0 ? "no traps found" : (std::to_string(warnings) + (warnings == 1 ? " trap" : " traps")).c_str());
+    return warnings == 0 ? 0 : 1;
+}
+
+int RunPlot(std::span<const std::string> args)
+{
+    const CCommandLine line(kPlotOptions, args, 1);
+    const std::string path = ConfigArgument(line);
+    const std::string output = line.Required("--output");
+    const bool svg = output.size() >= 4 && output.compare(output.size() - 4, 4, ".svg") == 0;
+    const bool png = output.size() >= 4 && output.compare(output.size() - 4, 4, ".png") == 0;
+    if (!svg && !png)
+        throw CToolError(output, "unknown output type; plot writes .png or .svg");
+    const TimeUnit unit = TimeUnitOption(line);
+    PlotSettings settings;
+    if (const auto size = line.Value("--size"))
+        ParseSize("--size", *size, settings.m_nWindowWidth, settings.m_nWindowHeight);
+    int num = 25, den = 1;
+    if (const auto fps = line.Value("--fps"))
+        ParseRate("--fps", *fps, num, den);
+    const std::string document = LoadDocument(path);
+    double length = line.Value("--length") ? ParseSeconds("--length", *line.Value("--length"))
+                                           : WindowSeconds(document, unit, num, den);
+    if (!(length > 0.0))
+        length = 10.0;
+    const int64_t frames = std::min<int64_t>(std::llround(length * num / den) + 1, 100000);
+    std::vector<double> times;
+    for (int64_t i = 0; i < frames; ++i)
+        times.push_back(OverlayTime(unit, i, num, den));
+    QuietFfmpegLog();
+    const CAnimationModel model(document);
+    const size_t slash = path.rfind('/');
+    CPlot(model.Evaluate(times), settings, slash == std::string::npos ? path : path.substr(slash + 1)).Write(output);
+    std::printf("%s: %lld frames plotted\n", output.c_str(), static_cast<long long>(frames));
+    return 0;
+}

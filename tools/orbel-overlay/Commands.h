@@ -1,0 +1,13 @@
+// The subcommands of orbel-overlay. Each takes the words after its name and returns the
+// exit code; failures are thrown as CToolError.
+#pragma once
+
+#include <span>
+#include <string>
+
+int RunRender(std::span<const std::string> args);
+int RunDemo(std::span<const std::string> args);
+int RunLint(std::span<const std::string> args);
+int RunPlot(std::span<const std::string> args);
+// The usage text.
+std::string UsageText();
