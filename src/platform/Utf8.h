@@ -6,9 +6,12 @@
 
 namespace Utf8 {
 
+// Exported from the layer for the few callers outside it that meet file names.
+#define ORBEL_UTF8_API __attribute__((visibility("default")))
+
 // An unpaired surrogate becomes U+FFFD.
-std::string FromUtf16(std::u16string_view text);
+ORBEL_UTF8_API std::string FromUtf16(std::u16string_view text);
 // A malformed sequence becomes U+FFFD.
-std::u16string ToUtf16(std::string_view text);
+ORBEL_UTF8_API std::u16string ToUtf16(std::string_view text);
 
 } // namespace Utf8

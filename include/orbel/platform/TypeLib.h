@@ -161,7 +161,7 @@ STDAPI LoadRegTypeLib(REFGUID rguid, WORD wVerMajor, WORD wVerMinor, LCID lcid, 
 // Writes TypeLib\{guid}\major.minor (its documentation, FLAGS, HELPDIR and
 // lcid\win32 or win64 as the pointer size is, naming szFullPath) and Interface\{iid} of
 // each dual or automation interface.
-STDAPI RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szFullPath, LPCOLESTR szHelpDir);
+STDAPI RegisterTypeLib(ITypeLib* ptlib, LPOLESTR szFullPath, LPOLESTR szHelpDir);
 // Removes what RegisterTypeLib wrote for that version; TYPE_E_REGISTRYACCESS when it is
 // not registered.
 STDAPI UnRegisterTypeLib(REFGUID libID, WORD wVerMajor, WORD wVerMinor, LCID lcid, SYSKIND syskind);
