@@ -9,8 +9,11 @@
 #  include <windows.h>
 #  include <objbase.h>
 #  include <oleauto.h>
+#  include <ocidl.h>
 #else
 #  include <orbel/platform/Com.h>
 #  include <orbel/platform/OleAuto.h>
+#  include <orbel/platform/Registry.h>
+#  include <orbel/platform/TypeLib.h>
 #endif
 

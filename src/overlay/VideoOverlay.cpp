@@ -1,17 +1,13 @@
 // Construction, destruction and identity of the overlay object.
 #include "overlay/VideoOverlay.h"
 
+#include "server/ServerModule.h"
+
 #include <orbel/Gdiplus.h>
 
-namespace {
-
-std::atomic<LONG> g_nLiveObjects{0};
-
-} // namespace
-
-CVideoOverlay::CVideoOverlay()
+CVideoOverlay::CVideoOverlay(IUnknown* pOuterUnknown) : m_pOuterUnknown(pOuterUnknown)
 {
-    ++g_nLiveObjects;
+    ServerModule::Lock();
     // Each object starts GDI+ for itself: version 1, no debug callback, background
     // thread and external codecs not suppressed. The status is not examined.
     Gdiplus::GdiplusStartupInput oInput;
@@ -29,33 +25,42 @@ CVideoOverlay::~CVideoOverlay()
     m_pFormat.Reset();
     m_oComposeEffect.ReleaseComponents();
     FreeAlphaMask();
-    --g_nLiveObjects;
+    ServerModule::Unlock();
 }
 
-LONG CVideoOverlay::LiveObjects() noexcept
+IUnknown* CVideoOverlay::FindInterface(REFIID riid) noexcept
 {
-    return g_nLiveObjects.load();
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IVideoOverlay))
+        return static_cast<IVideoOverlay*>(this);
+    if (IsEqualIID(riid, IID_IProvideClassInfo))
+        return static_cast<IProvideClassInfo*>(this);
+    return nullptr;
 }
 
 HRESULT STDMETHODCALLTYPE CVideoOverlay::QueryInterface(REFIID riid, void** ppvObject)
 {
+    if (m_pOuterUnknown)
+        return m_pOuterUnknown->QueryInterface(riid, ppvObject);
     if (!ppvObject)
         return E_POINTER;
-    *ppvObject = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDispatch) && !IsEqualIID(riid, IID_IVideoOverlay))
+    *ppvObject = FindInterface(riid);
+    if (!*ppvObject)
         return E_NOINTERFACE;
-    *ppvObject = static_cast<IVideoOverlay*>(this);
     AddRef();
     return S_OK;
 }
 
 ULONG STDMETHODCALLTYPE CVideoOverlay::AddRef()
 {
+    if (m_pOuterUnknown)
+        return m_pOuterUnknown->AddRef();
     return ++m_nRefCount;
 }
 
 ULONG STDMETHODCALLTYPE CVideoOverlay::Release()
 {
+    if (m_pOuterUnknown)
+        return m_pOuterUnknown->Release();
     const ULONG nCount = --m_nRefCount;
     if (nCount == 0)
         delete this;

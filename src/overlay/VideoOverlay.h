@@ -17,7 +17,6 @@
 #include <orbel/Media.h>
 #include <orbel/VideoOverlay.h>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -27,15 +26,20 @@ class CXmlNode;
 class CGpBitmap;
 class CGpGraphics;
 
-class CVideoOverlay final : public IVideoOverlay {
+// It answers IUnknown, IDispatch, IVideoOverlay and IProvideClassInfo. Each live object
+// holds one lock on the server module. Made with an outer object (aggregated), its IUnknown
+// methods go to the outer object and its owner, the aggregate, decides its life.
+class CVideoOverlay final : public IVideoOverlay, public IProvideClassInfo {
 public:
-    CVideoOverlay();
+    // pOuterUnknown: the aggregating object, not counted; null for a plain object.
+    explicit CVideoOverlay(IUnknown* pOuterUnknown = nullptr);
     virtual ~CVideoOverlay();
     CVideoOverlay(const CVideoOverlay&) = delete;
     CVideoOverlay& operator=(const CVideoOverlay&) = delete;
 
-    // Overlay objects alive in the process, for the server's unload decision.
-    static LONG LiveObjects() noexcept;
+    // The object's own interface pointer for riid, without a reference added; null for an
+    // interface it does not offer.
+    IUnknown* FindInterface(REFIID riid) noexcept;
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
@@ -55,6 +59,9 @@ public:
     HRESULT STDMETHODCALLTYPE SetXML(BSTR XML) override;
     HRESULT STDMETHODCALLTYPE SetTime(double Time) override;
     HRESULT STDMETHODCALLTYPE DrawFrame(IUnknown* pFrame, IUnknown* pRefFrame) override;
+
+    // IProvideClassInfo
+    HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** ppTI) override;
 
 private:
     // Configuration driver.
@@ -101,6 +108,7 @@ private:
     void FreeAlphaMask() noexcept;
 
     ULONG m_nRefCount = 1;
+    IUnknown* m_pOuterUnknown;
 
     bool m_bConfigured = false;
     ComPtr<IVideoFrame> m_pFrame;

@@ -1,6 +1,7 @@
 // Apartment initialisation and activation. Activation asks the process class table for
-// the class object; a class that is not there is not registered.
+// the class object, then, for in-process servers, the registry.
 #include "ClassTable.h"
+#include "InprocServer.h"
 
 namespace {
 
@@ -58,9 +59,14 @@ STDAPI CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID reserved, RE
     if (t_oApartment.nInitCount == 0)
         return CO_E_NOTINITIALIZED;
     const ComPtr<IUnknown> classObject = CClassTable::Instance().Find(rclsid, dwClsContext);
-    if (!classObject)
+    if (classObject)
+        return classObject->QueryInterface(riid, ppv);
+    if ((dwClsContext & CLSCTX_INPROC_SERVER) == 0)
         return REGDB_E_CLASSNOTREG;
-    return classObject->QueryInterface(riid, ppv);
+    const HRESULT hr = GetRegisteredClassObject(rclsid, riid, ppv);
+    if (FAILED(hr))
+        *ppv = nullptr;
+    return hr;
 }
 
 STDAPI CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid, LPVOID* ppv)

@@ -1,36 +1,43 @@
 #include "server/ServerModule.h"
 
-#include "media/ClassFactory.h"
-#include "overlay/VideoOverlay.h"
+#include <atomic>
 
-#include <orbel/VideoOverlay.h>
-
+namespace ServerModule {
 namespace {
 
-// Factories alive and server locks taken; overlay objects count themselves.
-ComCounter g_oServerLocks;
-
-HRESULT CreateVideoOverlay(REFIID riid, void** ppv) noexcept
-{
-    return ComBoundary([&] {
-        const ComPtr<CVideoOverlay> object = ComPtr<CVideoOverlay>::Attach(new CVideoOverlay);
-        return object->QueryInterface(riid, ppv);
-    });
-}
+std::atomic<LONG> g_nLockCount{0};
+// The lock is constant-initialised and its start-up cannot fail; the flag stays for a
+// start-up that may.
+std::mutex g_oMutex;
+bool g_bStartupFailed = false;
 
 } // namespace
 
-HRESULT GetServerClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
+void Lock() noexcept
 {
-    if (!ppv)
-        return E_POINTER;
-    *ppv = nullptr;
-    if (!IsEqualCLSID(rclsid, CLSID_CVideoOverlay))
-        return CLASS_E_CLASSNOTAVAILABLE;
-    return CClassFactory::Create(CreateVideoOverlay, g_oServerLocks, riid, ppv);
+    g_nLockCount.fetch_add(1);
 }
 
-HRESULT CanUnloadServer()
+void Unlock() noexcept
 {
-    return g_oServerLocks.Value() == 0 && CVideoOverlay::LiveObjects() == 0 ? S_OK : S_FALSE;
+    LONG count = g_nLockCount.load();
+    while (count > 0 && !g_nLockCount.compare_exchange_weak(count, count - 1)) {
+    }
 }
+
+LONG LockCount() noexcept
+{
+    return g_nLockCount.load();
+}
+
+std::mutex& Mutex() noexcept
+{
+    return g_oMutex;
+}
+
+bool StartupFailed() noexcept
+{
+    return g_bStartupFailed;
+}
+
+} // namespace ServerModule

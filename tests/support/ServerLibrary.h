@@ -4,13 +4,25 @@
 
 #include <orbel/Platform.h>
 
+#include <string>
+
 struct ServerLibrary {
     using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, LPVOID*);
     using CanUnloadNowFn = HRESULT(STDAPICALLTYPE*)();
+    using RegisterFn = HRESULT(STDAPICALLTYPE*)();
 
     GetClassObjectFn pGetClassObject = nullptr;
     CanUnloadNowFn pCanUnloadNow = nullptr;
+    RegisterFn pRegisterServer = nullptr;
+    RegisterFn pUnregisterServer = nullptr;
+    // The library file's full path.
+    std::basic_string<OLECHAR> sPath;
 
     // The overlay server; both entry points are null when it cannot be loaded.
     static const ServerLibrary& Overlay();
 };
+
+// Points registration at a registry of the test's own: on Linux a new empty registry file
+// (ORBEL_REGISTRY) whose path is returned; under Wine the prefix's registry is already
+// private, and the path is empty.
+std::string UsePrivateRegistry();

@@ -110,11 +110,18 @@ STDAPI_(void) CoUninitialize();
 STDAPI CoRegisterClassObject(REFCLSID rclsid, IUnknown* pUnk, DWORD dwClsContext, DWORD flags, DWORD* lpdwRegister);
 STDAPI CoRevokeClassObject(DWORD dwRegister);
 STDAPI CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID reserved, REFIID riid, LPVOID* ppv);
+// Activation looks in the process class table first, then, for CLSCTX_INPROC_SERVER, in
+// the registry: CLSID\{clsid}\InprocServer32 names a library by absolute path, which is
+// loaded (and stays loaded) and asked through its DllGetClassObject.
 STDAPI CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid, LPVOID* ppv);
+// The class of a ProgID: HKEY_CLASSES_ROOT\ProgID\CLSID; CO_E_CLASSSTRING when there is none.
+STDAPI CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid);
 
 // Entry points of an in-process server library.
 STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv);
 STDAPI DllCanUnloadNow();
+STDAPI DllRegisterServer();
+STDAPI DllUnregisterServer();
 
 STDAPI_(LPVOID) CoTaskMemAlloc(SIZE_T cb);
 STDAPI_(void) CoTaskMemFree(LPVOID pv);

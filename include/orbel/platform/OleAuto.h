@@ -148,8 +148,13 @@ inline constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = static_cast<HRESULT>(0x8002802
 inline constexpr HRESULT TYPE_E_LIBNOTREGISTERED = static_cast<HRESULT>(0x8002801Du);
 inline constexpr HRESULT TYPE_E_CANTLOADLIBRARY = static_cast<HRESULT>(0x80029C4Au);
 
+inline constexpr HRESULT TYPE_E_REGISTRYACCESS = static_cast<HRESULT>(0x8002801Cu);
+inline constexpr HRESULT TYPE_E_INVALIDSTATE = static_cast<HRESULT>(0x80028029u);
+inline constexpr HRESULT TYPE_E_INVDATAREAD = static_cast<HRESULT>(0x80028018u);
+
 inline constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 inline constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
+inline constexpr LCID LOCALE_NEUTRAL = 0x0000;
 
 struct IDispatch : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) = 0;
@@ -178,3 +183,51 @@ STDAPI_(UINT) SysStringByteLen(BSTR bstr);
 STDAPI_(void) VariantInit(VARIANTARG* pvarg);
 STDAPI VariantClear(VARIANTARG* pvarg);
 STDAPI VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc);
+
+// Coercion by OLE Automation's rules for EMPTY, NULL, I2, I4, R4, R8, BOOL, BSTR, UI1,
+// DISPATCH and UNKNOWN, and BYREF sources of those. Numbers in text are read and written
+// with '.' as the decimal point and ',' as the group separator, whatever the process's C
+// locale; a value outside the target's range is DISP_E_OVERFLOW, text that is no number
+// DISP_E_TYPEMISMATCH, another type DISP_E_BADVARTYPE. On failure the destination is left
+// as it was; pvargDest may be pvarSrc. The locale and flags are not examined.
+STDAPI VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHORT wFlags, VARTYPE vt);
+STDAPI VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID lcid, USHORT wFlags, VARTYPE vt);
+
+// Error information of the calling thread.
+struct IErrorInfo : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE GetGUID(GUID* pGUID) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetSource(BSTR* pBstrSource) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetDescription(BSTR* pBstrDescription) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetHelpFile(BSTR* pBstrHelpFile) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetHelpContext(DWORD* pdwHelpContext) = 0;
+
+protected:
+    ~IErrorInfo() = default;
+};
+
+struct ICreateErrorInfo : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE SetGUID(REFGUID rguid) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetSource(LPOLESTR szSource) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetDescription(LPOLESTR szDescription) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetHelpFile(LPOLESTR szHelpFile) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetHelpContext(DWORD dwHelpContext) = 0;
+
+protected:
+    ~ICreateErrorInfo() = default;
+};
+
+inline constexpr IID IID_IErrorInfo = {0x1CF2B120, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
+inline constexpr IID IID_ICreateErrorInfo = {0x22F03340, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
+
+// SetErrorInfo replaces the thread's error object (null clears it); GetErrorInfo hands it
+// over and clears it, S_FALSE and null when there is none.
+STDAPI CreateErrorInfo(ICreateErrorInfo** pperrinfo);
+STDAPI SetErrorInfo(ULONG dwReserved, IErrorInfo* perrinfo);
+STDAPI GetErrorInfo(ULONG dwReserved, IErrorInfo** pperrinfo);
+
+// Locales. The layer has one: US English, which is both the system and the user default;
+// a thread's locale is its own and starts as that default.
+STDAPI_(LCID) GetThreadLocale();
+STDAPI_(BOOL) SetThreadLocale(LCID lcid);
+STDAPI_(LCID) GetSystemDefaultLCID();
+STDAPI_(LCID) GetUserDefaultLCID();

@@ -1,0 +1,155 @@
+// DllRegisterServer and DllUnregisterServer of the loaded server library, read back
+// through the registry calls: under Wine the real registry of the test's prefix, on Linux
+// a registry file of the test's own.
+#include "media/ComPtr.h"
+#include "server/TestVariants.h"
+#include "support/ServerLibrary.h"
+
+#include <orbel/VideoOverlay.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+ORBEL_INTERFACE_ID(IProvideClassInfo, IID_IProvideClassInfo);
+
+namespace {
+
+using OleText = std::basic_string<OLECHAR>;
+
+OleText Guid(REFGUID guid)
+{
+    OLECHAR text[39];
+    StringFromGUID2(guid, text, 39);
+    return text;
+}
+
+bool KeyExists(const OleText& path)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// The REG_SZ value, or "<absent>".
+std::string ReadText(const OleText& path, const OLECHAR* name)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return "<absent>";
+    OLECHAR data[1024] = {};
+    DWORD size = sizeof data - sizeof(OLECHAR);
+    DWORD type = 0;
+    const LONG result = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS && type == REG_SZ ? Narrow(data) : "<absent>";
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return text;
+}
+
+class RegistrationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(m_oServer.pRegisterServer, nullptr);
+        ASSERT_NE(m_oServer.pUnregisterServer, nullptr);
+        UsePrivateRegistry();
+        ASSERT_EQ(m_oServer.pUnregisterServer(), S_OK) << "a clean start";
+    }
+    void TearDown() override { m_oServer.pUnregisterServer(); }
+
+    const ServerLibrary& m_oServer = ServerLibrary::Overlay();
+    const OleText m_sClass = OLESTR("CLSID\\") + Guid(CLSID_CVideoOverlay);
+    const OleText m_sAppId = OLESTR("AppID\\") + Guid(LIBID_OrbelVideoOverlay);
+};
+
+} // namespace
+
+TEST_F(RegistrationTest, WritesEveryEntryAndRemovesThemAgain)
+{
+    const LCID own = 0x0407;
+    SetThreadLocale(own);
+    ASSERT_EQ(m_oServer.pRegisterServer(), S_OK);
+    EXPECT_EQ(GetThreadLocale(), own) << "the thread's locale is restored";
+    SetThreadLocale(GetUserDefaultLCID());
+
+    const std::string clsid = Narrow(Guid(CLSID_CVideoOverlay).c_str());
+    const std::string appid = Narrow(Guid(LIBID_OrbelVideoOverlay).c_str());
+    struct Entry {
+        OleText key;
+        const OLECHAR* name;
+        std::string value;
+    };
+    const Entry entries[] = {
+        {m_sAppId, nullptr, "OrbelVideoOverlay"},
+        {OLESTR("AppID\\OrbelVideoOverlay.DLL"), OLESTR("AppID"), appid},
+        {OLESTR("OrbelVideoOverlay.VideoOverlay.1"), nullptr, "CVideoOverlay Object"},
+        {OLESTR("OrbelVideoOverlay.VideoOverlay.1\\CLSID"), nullptr, clsid},
+        {OLESTR("OrbelVideoOverlay.VideoOverlay"), nullptr, "CVideoOverlay Object"},
+        {OLESTR("OrbelVideoOverlay.VideoOverlay\\CLSID"), nullptr, clsid},
+        {OLESTR("OrbelVideoOverlay.VideoOverlay\\CurVer"), nullptr, "OrbelVideoOverlay.VideoOverlay.1"},
+        {m_sClass, nullptr, "CVideoOverlay Object"},
+        {m_sClass, OLESTR("AppID"), appid},
+        {m_sClass + OLESTR("\\ProgID"), nullptr, "OrbelVideoOverlay.VideoOverlay.1"},
+        {m_sClass + OLESTR("\\VersionIndependentProgID"), nullptr, "OrbelVideoOverlay.VideoOverlay"},
+        {m_sClass + OLESTR("\\InprocServer32"), nullptr, Lower(Narrow(m_oServer.sPath.c_str()))},
+        {m_sClass + OLESTR("\\InprocServer32"), OLESTR("ThreadingModel"), "apartment"},
+        {m_sClass + OLESTR("\\TypeLib"), nullptr, appid},
+        {OLESTR("TypeLib\\") + Guid(LIBID_OrbelVideoOverlay) + OLESTR("\\1.0"), nullptr,
+         "OrbelVideoOverlay 1.0 Type Library"},
+        {OLESTR("Interface\\") + Guid(IID_IVideoOverlay), nullptr, "IVideoOverlay"},
+    };
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(Narrow(entry.key.c_str()) + " " + (entry.name ? Narrow(entry.name) : "(default)"));
+        const std::string value = ReadText(entry.key, entry.name);
+        // Windows paths compare without case.
+        EXPECT_EQ(entry.name || entry.key.find(OLESTR("InprocServer32")) == OleText::npos ? value : Lower(value),
+                  entry.value);
+    }
+    EXPECT_TRUE(KeyExists(m_sClass + OLESTR("\\Programmable")));
+
+    // Registered twice: the same entries.
+    ASSERT_EQ(m_oServer.pRegisterServer(), S_OK);
+    EXPECT_EQ(ReadText(m_sClass, nullptr), "CVideoOverlay Object");
+
+    ASSERT_EQ(m_oServer.pUnregisterServer(), S_OK);
+    EXPECT_TRUE(KeyExists(OLESTR("AppID")));
+    EXPECT_TRUE(KeyExists(OLESTR("CLSID")));
+    for (const Entry& entry : entries)
+        EXPECT_FALSE(KeyExists(entry.key)) << Narrow(entry.key.c_str());
+    EXPECT_FALSE(KeyExists(OLESTR("TypeLib\\") + Guid(LIBID_OrbelVideoOverlay)));
+    EXPECT_EQ(m_oServer.pUnregisterServer(), S_OK) << "nothing left to remove is no failure";
+}
+
+TEST_F(RegistrationTest, ClassInfoComesFromTheRegisteredLibrary)
+{
+    ComPtr<IProvideClassInfo> object;
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(m_oServer.pGetClassObject(CLSID_CVideoOverlay, IID_IClassFactory, factory.PutVoid()), S_OK);
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IProvideClassInfo, object.PutVoid()), S_OK);
+    EXPECT_EQ(object->GetClassInfo(nullptr), E_POINTER);
+    ComPtr<ITypeInfo> info;
+    EXPECT_TRUE(FAILED(object->GetClassInfo(info.Put()))) << "not registered";
+    EXPECT_FALSE(info);
+
+    ASSERT_EQ(m_oServer.pRegisterServer(), S_OK);
+    ASSERT_EQ(object->GetClassInfo(info.Put()), S_OK);
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+    EXPECT_TRUE(IsEqualGUID(attr->guid, CLSID_CVideoOverlay));
+    EXPECT_EQ(attr->typekind, TKIND_COCLASS);
+    info->ReleaseTypeAttr(attr);
+
+    // Kept once loaded, though the library is unregistered again.
+    ASSERT_EQ(m_oServer.pUnregisterServer(), S_OK);
+    ComPtr<ITypeInfo> again;
+    EXPECT_EQ(object->GetClassInfo(again.Put()), S_OK);
+    EXPECT_EQ(again.Get(), info.Get());
+}
