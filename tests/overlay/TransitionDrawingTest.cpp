@@ -78,8 +78,9 @@ protected:
     std::vector<BYTE> Render(double t, LONG w, LONG h, const std::vector<BYTE>& picture, IVideoFrame* pOverlay)
     {
         ComPtr<IVideoFrame> destination = MakeFrame(w, h, picture);
-        if (t >= 0)
+        if (t >= 0) {
             EXPECT_EQ(m_pOverlay->SetTime(t), S_OK);
+        }
         EXPECT_EQ(m_pOverlay->DrawFrame(destination.Get(), pOverlay), S_OK);
         return FramePixels(destination.Get());
     }
@@ -173,8 +174,9 @@ TEST_F(TransitionDrawingTest, SceneDissolvesInAndWipesOut)
                 const bool isOverlay = Same(p, colour.data());
                 shown += under && isOverlay;
                 other += !isOverlay && !Same(p, PixelAt(picture, 160, x, y));
-                if (f.nFirstShown > 0 && under)
+                if (f.nFirstShown > 0 && under) {
                     EXPECT_EQ(isOverlay, x >= f.nFirstShown && x <= f.nLastShown) << x << ", " << y;
+                }
             }
         EXPECT_EQ(other, 0) << "pixels that are neither the overlay's nor the destination's";
         EXPECT_GE(shown / 800.0, f.dLeast);
