@@ -8,11 +8,11 @@
 
 namespace {
 
-const OptionSpec* FindSpec(std::span<const OptionSpec> specs, std::string_view word)
+const OptionDefinition* FindOption(std::span<const OptionDefinition> definitions, std::string_view word)
 {
-    for (const OptionSpec& spec : specs)
-        if (word == spec.m_sLong || (!spec.m_sShort.empty() && word == spec.m_sShort))
-            return &spec;
+    for (const OptionDefinition& definition : definitions)
+        if (word == definition.m_sLong || (!definition.m_sShort.empty() && word == definition.m_sShort))
+            return &definition;
     return nullptr;
 }
 
@@ -23,7 +23,7 @@ const OptionSpec* FindSpec(std::span<const OptionSpec> specs, std::string_view w
 
 } // namespace
 
-CCommandLine::CCommandLine(std::span<const OptionSpec> specs, std::span<const std::string> args,
+CCommandLine::CCommandLine(std::span<const OptionDefinition> definitions, std::span<const std::string> args,
                            size_t nMaxPositional)
 {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -40,11 +40,11 @@ CCommandLine::CCommandLine(std::span<const OptionSpec> specs, std::span<const st
             name = std::string_view(word).substr(0, eq);
             inlineValue = word.substr(eq + 1);
         }
-        const OptionSpec* spec = FindSpec(specs, name);
-        if (!spec)
+        const OptionDefinition* definition = FindOption(definitions, name);
+        if (!definition)
             Usage(name, "unknown option");
         std::string value;
-        if (spec->m_bTakesValue) {
+        if (definition->m_bTakesValue) {
             if (inlineValue)
                 value = *inlineValue;
             else if (i + 1 < args.size())
@@ -54,7 +54,7 @@ CCommandLine::CCommandLine(std::span<const OptionSpec> specs, std::span<const st
         } else if (inlineValue) {
             Usage(name, "takes no value");
         }
-        m_oValues[std::string(spec->m_sLong)] = value;
+        m_oValues[std::string(definition->m_sLong)] = value;
     }
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-struct OptionSpec {
+struct OptionDefinition {
     std::string_view m_sLong;  // "--background"
     std::string_view m_sShort; // "-o", or empty
     bool m_bTakesValue;
@@ -20,7 +20,7 @@ public:
     // Reads args (the words after the subcommand) against the table: "--name value",
     // "--name=value", short names, and positional words. Throws CToolError (exit 2) for
     // an unknown option, a missing value or more positional words than nMaxPositional.
-    CCommandLine(std::span<const OptionSpec> specs, std::span<const std::string> args, size_t nMaxPositional);
+    CCommandLine(std::span<const OptionDefinition> definitions, std::span<const std::string> args, size_t nMaxPositional);
 
     bool Has(std::string_view sLong) const;
     std::optional<std::string> Value(std::string_view sLong) const;

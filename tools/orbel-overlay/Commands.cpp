@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr OptionSpec kRenderOptions[] = {
+constexpr OptionDefinition kRenderOptions[] = {
     {"--background", "", true, "FILE      the picture under the overlay: a video or a still image"},
     {"--overlay", "", true, "FILE         the overlay's picture: a video or a still image"},
     {"--output", "-o", true, "OUT          " /* types below */},
@@ -46,15 +46,15 @@ constexpr OptionSpec kRenderOptions[] = {
     {"--quiet", "-q", false, "               no progress bar, no summary"},
     {"--timings", "", false, "             the shares of time spent on the inputs, the overlay and the output"},
 };
-constexpr OptionSpec kDemoOptions[] = {
+constexpr OptionDefinition kDemoOptions[] = {
     {"--output", "-o", true, "DIR          the folder to write into (default orbel-demo)"},
     {"--threads", "", true, "N         encoder threads"},
     {"--quiet", "-q", false, "               no progress bar, no summary"},
 };
-constexpr OptionSpec kLintOptions[] = {
+constexpr OptionDefinition kLintOptions[] = {
     {"--quiet", "-q", false, "               print the traps only"},
 };
-constexpr OptionSpec kPlotOptions[] = {
+constexpr OptionDefinition kPlotOptions[] = {
     {"--output", "-o", true, "FILE.png|FILE.svg"},
     {"--size", "", true, "WxH             the destination window (default 640x360)"},
     {"--fps", "", true, "RATE             frames per second of the sampled frames (default 25)"},
@@ -62,12 +62,12 @@ constexpr OptionSpec kPlotOptions[] = {
     {"--time-unit", "", true, "UNIT   seconds (default), milliseconds or frames"},
 };
 
-std::string Options(std::span<const OptionSpec> specs)
+std::string Options(std::span<const OptionDefinition> definitions)
 {
     std::string text;
-    for (const OptionSpec& spec : specs)
-        text += "    " + std::string(spec.m_sLong) + (spec.m_sShort.empty() ? "" : ", " + std::string(spec.m_sShort)) +
-                " " + std::string(spec.m_sHelp) + "\n";
+    for (const OptionDefinition& definition : definitions)
+        text += "    " + std::string(definition.m_sLong) + (definition.m_sShort.empty() ? "" : ", " + std::string(definition.m_sShort)) +
+                " " + std::string(definition.m_sHelp) + "\n";
     return text;
 }
 
