@@ -183,6 +183,7 @@ struct Axis {
     double dBase;
     double dStep;
     std::int64_t nLimit;
+    double dInverseStep; // 1 / dStep, the same for every row of a draw
 };
 
 // The target columns whose sample lies in [0, limit), widened to cover the rounding of
@@ -193,8 +194,10 @@ Span Candidates(const Axis& axis, Span columns) noexcept
         return {1, 0};
     if (std::fabs(axis.dStep * kFixedOne) < 0.5)
         return columns;
-    const double a = -axis.dBase / axis.dStep;
-    const double b = (static_cast<double>(axis.nLimit) - axis.dBase) / axis.dStep;
+    // A product with the inverse is within a few units in the last place of the quotient,
+    // far inside the widening.
+    const double a = -axis.dBase * axis.dInverseStep;
+    const double b = (static_cast<double>(axis.nLimit) - axis.dBase) * axis.dInverseStep;
     return Intersect(Widened(std::min(a, b), std::max(a, b)), columns);
 }
 
@@ -304,14 +307,17 @@ bool DrawResampled(const PixelPlane& source, const PixelPlane& target, const CAf
     const double offset = bilinear ? 0.5 : 0.0;
     const std::int64_t after = bilinear ? 1 : 0;
     const TransformedRowKernel kernel = bilinear ? kernels.pBilinearRow : kernels.pNearestRow;
+    // Unused where the step is 0 (Candidates takes every column then).
+    const double inverseX = toSource.M11() != 0 ? 1.0 / toSource.M11() : 0.0;
+    const double inverseY = toSource.M12() != 0 ? 1.0 / toSource.M12() : 0.0;
     for (std::int64_t y = reach.oRows.nLo; y <= reach.oRows.nHi; ++y) {
         const double centreY = static_cast<double>(y) + 0.5;
         const Axis ax{toSource.M11() * 0.5 + toSource.M21() * centreY + toSource.Dx() - offset -
                           static_cast<double>(window.nLeft),
-                      toSource.M11(), window.nWidth - after};
+                      toSource.M11(), window.nWidth - after, inverseX};
         const Axis ay{toSource.M12() * 0.5 + toSource.M22() * centreY + toSource.Dy() - offset -
                           static_cast<double>(window.nTop),
-                      toSource.M12(), window.nHeight - after};
+                      toSource.M12(), window.nHeight - after, inverseY};
         TransformedRow row;
         if (PlanRow(window, ax, ay, reach.oColumns, target.Row(y), &row))
             kernel(row);
