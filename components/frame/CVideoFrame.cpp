@@ -1,5 +1,6 @@
 #include "CVideoFrame.h"
 
+#include "MediaFaults.h"
 #include "MediaModule.h"
 
 #include <media/ComPtr.h>
@@ -50,8 +51,21 @@ HRESULT CVideoFrame::Duplicate(LONG mode, IUnknown** ppDuplicate) noexcept
     });
 }
 
+HRESULT CVideoFrame::QueryInterface(REFIID riid, void** ppv) noexcept
+{
+    if (ppv && IsEqualIID(riid, IID_IVideoFrame)) {
+        if (const HRESULT hr = MediaFaultPoint(MediaFault::FrameQuery); FAILED(hr)) {
+            *ppv = nullptr;
+            return hr;
+        }
+    }
+    return ComObject::QueryInterface(riid, ppv);
+}
+
 HRESULT CVideoFrame::AllocateBuffer(LONG byteCount) noexcept
 {
+    if (const HRESULT hr = MediaFaultPoint(MediaFault::AllocateBuffer); FAILED(hr))
+        return hr;
     return AllocateBufferOf(byteCount, true);
 }
 
