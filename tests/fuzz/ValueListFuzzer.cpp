@@ -18,7 +18,8 @@ namespace {
 void ReadEveryFormat(std::string_view text)
 {
     const std::vector<std::string_view> values = SplitValueList(text);
-    FuzzExpect(values.size() == CountValues(text), "split and count agree");
+    const std::size_t count = CountValues(text);
+    FuzzExpect(values.size() == count, "split and count agree");
     for (std::string_view value : values) {
         FuzzExpect(!value.empty() && value.find(' ') == std::string_view::npos, "a value is a run without spaces");
         FuzzExpect(value.data() >= text.data() && value.data() + value.size() <= text.data() + text.size(),
@@ -34,7 +35,7 @@ void ReadEveryFormat(std::string_view text)
             ValueGroup values{};
             std::size_t groups = 0;
             while (reader.ReadGroup(values))
-                FuzzExpect(++groups <= CountValues(text), "no more groups than values");
+                FuzzExpect(++groups <= count, "no more groups than values");
         }
 }
 

@@ -165,10 +165,11 @@ TEST(DrawSweep, EveryKernelSetGivesThePlainBytesAndTheFoldedChecksumHolds)
         folded = Crc32(&crc, sizeof crc, folded);
     }
     std::printf("%u cases, folded %08x\n", cases, folded);
-    if (cases == kDefaultCases)
+    if (cases == kDefaultCases) {
         EXPECT_EQ(folded, kFolded100k) << std::hex << folded;
-    else if (cases == 1000000)
+    } else if (cases == 1000000) {
         EXPECT_EQ(folded, kFolded1M) << std::hex << folded;
+    }
 }
 
 } // namespace

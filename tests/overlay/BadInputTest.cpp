@@ -114,6 +114,22 @@ TEST_F(BadInputTest, ValueListsOfAnyLength)
         }
 }
 
+TEST_F(BadInputTest, ScalesAnglesAndCentresOfAnyMagnitude)
+{
+    for (const char* document :
+         {"<o centerx='20' centery='15' AlphaTransparency='255'><Scale Units='0 0 10 0'/></o>",
+          "<o centerx='20' centery='15' AlphaTransparency='255'><Scale Units='0 -2 10 -2'/></o>",
+          "<o centerx='20' centery='15' AlphaTransparency='255'><Scale Units='0 1e-30 10 1e-30'/></o>",
+          "<o centerx='20' centery='15' AlphaTransparency='255'><Scale Units='0 1e30 10 1e30'/></o>",
+          "<o centerx='20' centery='15' AlphaTransparency='255'><Rotate Angle='1e300'/><ChromokeySetting/></o>",
+          "<o centerx='1e300' centery='-1e300' AlphaTransparency='255'><VideoComposeBegin Time='2' effectid='3'/></o>",
+          "<bgra centerx='-3e9' centery='7e9' AlphaTransparency='255'><Rotate Units='0 1e300 10 -1e300'/></bgra>"}) {
+        SCOPED_TRACE(document);
+        m_pOverlay = ComPtr<CVideoOverlay>::Attach(new CVideoOverlay);
+        EXPECT_EQ(Run(document), (std::vector<HRESULT>{S_OK, S_OK, S_OK, S_OK}));
+    }
+}
+
 TEST_F(BadInputTest, DegenerateAndImpossibleFrames)
 {
     ASSERT_EQ(m_pOverlay->SetXML(Document(kDocument).Get()), S_OK);
