@@ -1,5 +1,6 @@
 #include "MediaClasses.h"
 
+#include "MediaFaults.h"
 #include "MediaModule.h"
 #include "compose/CFrameCompositor.h"
 #include "convert/CFrameConverter.h"
@@ -9,13 +10,25 @@
 
 namespace {
 
+// CreateComObject<T> behind the creation's fault point.
+template <class T>
+HRESULT CreateMediaObject(REFIID riid, void** ppv) noexcept
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    if (const HRESULT hr = MediaFaultPoint(MediaFault::Creation); FAILED(hr))
+        return hr;
+    return CreateComObject<T>(riid, ppv);
+}
+
 // Every class of the library: what DllGetClassObject serves and registration registers.
 constexpr MediaClass kClasses[] = {
-    {&CLSID_CVideoFrame, CreateComObject<CVideoFrame>},
-    {&CLSID_CFrameCompositor, CreateComObject<CFrameCompositor>},
-    {&CLSID_CVideoFormat, CreateComObject<CVideoFormat>},
-    {&CLSID_CFrameConverter, CreateComObject<CFrameConverter>},
-    {&CLSID_CImageEffects, CreateComObject<CImageEffects>},
+    {&CLSID_CVideoFrame, CreateMediaObject<CVideoFrame>},
+    {&CLSID_CFrameCompositor, CreateMediaObject<CFrameCompositor>},
+    {&CLSID_CVideoFormat, CreateMediaObject<CVideoFormat>},
+    {&CLSID_CFrameConverter, CreateMediaObject<CFrameConverter>},
+    {&CLSID_CImageEffects, CreateMediaObject<CImageEffects>},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "CFrameCompositor.h"
 
+#include "MediaFaults.h"
 #include "MediaModule.h"
 #include "MediaResults.h"
 #include "pixels/MaskRow.h"
@@ -63,6 +64,7 @@ HRESULT CFrameCompositor::DrawOverlay(IVideoFrame* pDestination, LONG x, LONG y,
                                       LONG flags) noexcept
 {
     return ComBoundary([&] {
+        ThrowIfFailed(MediaFaultPoint(MediaFault::DrawOverlay));
         if (!pDestination || !pOverlay)
             return E_POINTER;
         if (flags != 0)

@@ -1,5 +1,6 @@
 #include "CFrameConverter.h"
 
+#include "MediaFaults.h"
 #include "MediaModule.h"
 #include "MediaResults.h"
 #include "frame/CVideoFrame.h"
@@ -30,6 +31,7 @@ CFrameConverter::CFrameConverter() noexcept : ComObject(nullptr, &MediaModule::O
 HRESULT CFrameConverter::SetFormat(IVideoFormat* pFormat) noexcept
 {
     return ComBoundary([&] {
+        ThrowIfFailed(MediaFaultPoint(MediaFault::SetFormat));
         if (!pFormat)
             return E_POINTER;
         Target target;

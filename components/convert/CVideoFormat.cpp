@@ -1,5 +1,6 @@
 #include "CVideoFormat.h"
 
+#include "MediaFaults.h"
 #include "MediaModule.h"
 
 #include <media/Strict.h>
@@ -27,6 +28,7 @@ CVideoFormat::CVideoFormat() noexcept : ComObject(nullptr, &MediaModule::Objects
 HRESULT CVideoFormat::SetDefaults() noexcept
 {
     return ComBoundary([&] {
+        ThrowIfFailed(MediaFaultPoint(MediaFault::SetDefaults));
         m_oProperties = Properties();
         return S_OK;
     });

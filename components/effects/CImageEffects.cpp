@@ -1,5 +1,6 @@
 #include "CImageEffects.h"
 
+#include "MediaFaults.h"
 #include "MediaModule.h"
 #include "OutputFrame.h"
 #include "TransitionRenderer.h"
@@ -56,6 +57,7 @@ HRESULT CImageEffects::LoadEffect(BSTR description, VARIANT_BOOL* pAccepted) noe
 HRESULT CImageEffects::SetEffectTime(double time) noexcept
 {
     return ComBoundary([&] {
+        ThrowIfFailed(MediaFaultPoint(MediaFault::SetEffectTime));
         m_dEffectTime = time;
         return S_OK;
     });
@@ -64,6 +66,7 @@ HRESULT CImageEffects::SetEffectTime(double time) noexcept
 HRESULT CImageEffects::SetSource(LONG input, VARIANT source) noexcept
 {
     return ComBoundary([&] {
+        ThrowIfFailed(MediaFaultPoint(MediaFault::SetSource));
         if (input < 0 || input >= kInputs || V_VT(&source) != VT_UNKNOWN)
             return E_INVALIDARG;
         ComPtr<IUnknown> object = ComPtr<IUnknown>::Retain(V_UNKNOWN(&source));
@@ -78,6 +81,7 @@ HRESULT CImageEffects::SetSource(LONG input, VARIANT source) noexcept
 HRESULT CImageEffects::GetResult(LONG output, VARIANT* pResult) noexcept
 {
     return ComBoundary([&] {
+        ThrowIfFailed(MediaFaultPoint(MediaFault::GetResult));
         if (!pResult)
             return E_POINTER;
         if (output != 0)

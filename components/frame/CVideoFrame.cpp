@@ -1,5 +1,6 @@
 #include "CVideoFrame.h"
 
+#include "MediaFaults.h"
 #include "MediaModule.h"
 
 #include <media/ComPtr.h>
@@ -50,6 +51,17 @@ HRESULT CVideoFrame::Duplicate(LONG mode, IUnknown** ppDuplicate) noexcept
     });
 }
 
+HRESULT CVideoFrame::QueryInterface(REFIID riid, void** ppv) noexcept
+{
+    if (ppv && IsEqualIID(riid, IID_IVideoFrame)) {
+        if (const HRESULT hr = MediaFaultPoint(MediaFault::FrameQuery); FAILED(hr)) {
+            *ppv = nullptr;
+            return hr;
+        }
+    }
+    return ComObject::QueryInterface(riid, ppv);
+}
+
 HRESULT CVideoFrame::AllocateBuffer(LONG byteCount) noexcept
 {
     return AllocateBufferOf(byteCount, false);
@@ -62,6 +74,8 @@ HRESULT CVideoFrame::AllocateZeroedBuffer(LONG byteCount) noexcept
 
 HRESULT CVideoFrame::AllocateBufferOf(LONG byteCount, bool bZero) noexcept
 {
+    if (const HRESULT hr = MediaFaultPoint(MediaFault::AllocateBuffer); FAILED(hr))
+        return hr;
     return ComBoundary([&] {
         if (byteCount < 0)
             return E_INVALIDARG;

@@ -26,6 +26,9 @@ class CVideoFrame final : public ComObject<ComInterface<IVideoFrame, IMediaData>
 public:
     CVideoFrame() noexcept;
 
+    // ComObject's answer, a query for IVideoFrame passing a fault point first.
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) noexcept override;
+
     // DUPLICATE_PROPERTIES: a frame with the same properties and strides, no buffer.
     // DUPLICATE_DEEP: also a buffer of its own with the same bytes, planes at the same
     // offsets. Any other mode: E_INVALIDARG. *ppDuplicate is null on failure.

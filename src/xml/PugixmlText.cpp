@@ -282,7 +282,8 @@ std::string Trim(const Partial& oPartial)
     std::uint32_t nFirst = oPartial.nFirst;
     std::uint32_t nLast = oPartial.nLast;
     std::size_t nBegin = 0;
-    while (nBegin < sText.size() && IsSpaceByte(sText[nBegin]) && nFirst-- != 0) {
+    while (nBegin < sText.size() && IsSpaceByte(sText[nBegin]) && nFirst != 0) {
+        --nFirst;
         if (nLast != 0)
             --nLast;
         ++nBegin;

@@ -5,6 +5,8 @@
 
 #include <orbel/platform/Types.h>
 
+// The enumerations the flat calls take are int-based: a caller may pass any int, and the
+// calls answer InvalidParameter for a value outside the enumeration.
 #define WINGDIPAPI WINAPI
 #define GDIPCONST const
 
@@ -72,17 +74,17 @@ protected:
     ~GpGraphics() = default;
 };
 
-enum MatrixOrder { MatrixOrderPrepend = 0, MatrixOrderAppend = 1 };
+enum MatrixOrder : int { MatrixOrderPrepend = 0, MatrixOrderAppend = 1 };
 using GpMatrixOrder = MatrixOrder;
 
-enum FlushIntention { FlushIntentionFlush = 0, FlushIntentionSync = 1 };
+enum FlushIntention : int { FlushIntentionFlush = 0, FlushIntentionSync = 1 };
 using GpFlushIntention = FlushIntention;
 
-enum ImageLockMode { ImageLockModeRead = 0x0001, ImageLockModeWrite = 0x0002, ImageLockModeUserInputBuf = 0x0004 };
+enum ImageLockMode : int { ImageLockModeRead = 0x0001, ImageLockModeWrite = 0x0002, ImageLockModeUserInputBuf = 0x0004 };
 
 enum QualityMode { QualityModeInvalid = -1, QualityModeDefault = 0, QualityModeLow = 1, QualityModeHigh = 2 };
 
-enum SmoothingMode {
+enum SmoothingMode : int {
     SmoothingModeInvalid = QualityModeInvalid,
     SmoothingModeDefault = QualityModeDefault,
     SmoothingModeHighSpeed = QualityModeLow,
@@ -93,7 +95,7 @@ enum SmoothingMode {
     SmoothingModeAntiAlias8x8 = 5,
 };
 
-enum InterpolationMode {
+enum InterpolationMode : int {
     InterpolationModeInvalid = QualityModeInvalid,
     InterpolationModeDefault = QualityModeDefault,
     InterpolationModeLowQuality = QualityModeLow,
@@ -105,7 +107,7 @@ enum InterpolationMode {
     InterpolationModeHighQualityBicubic = 7,
 };
 
-enum RotateFlipType {
+enum RotateFlipType : int {
     RotateNoneFlipNone = 0,
     Rotate90FlipNone = 1,
     Rotate180FlipNone = 2,
