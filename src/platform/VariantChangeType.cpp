@@ -186,18 +186,21 @@ HRESULT MakeScalar(const VARIANT& plain, VARTYPE vt, VARIANT& result)
         break;
     case VT_I2:
         hr = MakeInteger(number, -32768.0, 32767.0, whole);
-        result.iVal = static_cast<SHORT>(whole);
+        if (SUCCEEDED(hr))
+            result.iVal = static_cast<SHORT>(whole);
         break;
     case VT_I4:
         hr = MakeInteger(number, -2147483648.0, 2147483647.0, whole);
-        result.lVal = static_cast<LONG>(whole);
+        if (SUCCEEDED(hr))
+            result.lVal = static_cast<LONG>(whole);
         break;
     case VT_UI1:
         // A truth value is a 16-bit pattern: true becomes 255.
         if (plain.vt == VT_BOOL)
             number = static_cast<BYTE>(plain.boolVal);
         hr = MakeInteger(number, 0.0, 255.0, whole);
-        result.bVal = static_cast<BYTE>(whole);
+        if (SUCCEEDED(hr))
+            result.bVal = static_cast<BYTE>(whole);
         break;
     default:
         return DISP_E_TYPEMISMATCH;

@@ -63,7 +63,9 @@ HRESULT PlaceArguments(const DISPPARAMS& params, UINT (&slots)[kMaxArguments], U
         slots[parameter] = i;
     }
     UINT parameter = 0;
-    for (UINT index = count; index-- > params.cNamedArgs;) {
+    // Positional arguments stand in reverse order, after the named ones.
+    for (UINT index = count; index > params.cNamedArgs;) {
+        --index;
         while (slots[parameter] != kNone)
             ++parameter;
         slots[parameter] = index;
