@@ -6,6 +6,16 @@
 
 namespace OrbelGdiplus {
 
+TransformedRow RunFrom(const TransformedRow& row, std::size_t from) noexcept
+{
+    TransformedRow rest = row;
+    rest.nX = row.nX + static_cast<std::uint64_t>(row.nStepX) * from;
+    rest.nY = row.nY + static_cast<std::uint64_t>(row.nStepY) * from;
+    rest.pTarget = row.pTarget + 4 * from;
+    rest.nCount = row.nCount - from;
+    return rest;
+}
+
 void BilinearRowPlain(const TransformedRow& row) noexcept
 {
     std::uint64_t x = row.nX;

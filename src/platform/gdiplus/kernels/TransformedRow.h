@@ -45,6 +45,10 @@ void BilinearRowAvx2(const TransformedRow& row) noexcept;
 void NearestRowAvx2(const TransformedRow& row) noexcept;
 #endif
 
+// The part of a run from its pixel `from` on (from < nCount), for a narrower kernel to
+// finish.
+TransformedRow RunFrom(const TransformedRow& row, std::size_t from) noexcept;
+
 // Whether the optimised kernels can address a run in 32-bit lanes: a window of at most
 // 32767 x 32767 pixels and rows at most 32767 pixels apart. They hand other runs to the
 // plain kernels.

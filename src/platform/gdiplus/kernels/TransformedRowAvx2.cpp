@@ -115,14 +115,8 @@ ORBEL_GDIPLUS_INLINE __m256i Nearest8(const TransformedRow& row, const Lanes& at
 // The run from pixel `from` on, through the narrower kernel.
 void Finish(const TransformedRow& row, std::size_t from, TransformedRowKernel narrower) noexcept
 {
-    if (from >= row.nCount)
-        return;
-    TransformedRow rest = row;
-    rest.nX = row.nX + static_cast<std::uint64_t>(row.nStepX) * from;
-    rest.nY = row.nY + static_cast<std::uint64_t>(row.nStepY) * from;
-    rest.pTarget = row.pTarget + 4 * from;
-    rest.nCount = row.nCount - from;
-    narrower(rest);
+    if (from < row.nCount)
+        narrower(RunFrom(row, from));
 }
 
 // The last pixels of a nearest run, fewer than eight, in one masked step: the lanes past

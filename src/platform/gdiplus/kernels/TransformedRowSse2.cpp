@@ -93,14 +93,8 @@ ORBEL_GDIPLUS_INLINE __m128i Nearest4(const TransformedRow& row, const Lanes& at
 // The run from pixel `from` on, through the plain kernel.
 void FinishPlain(const TransformedRow& row, std::size_t from, TransformedRowKernel plain) noexcept
 {
-    if (from >= row.nCount)
-        return;
-    TransformedRow rest = row;
-    rest.nX = row.nX + static_cast<std::uint64_t>(row.nStepX) * from;
-    rest.nY = row.nY + static_cast<std::uint64_t>(row.nStepY) * from;
-    rest.pTarget = row.pTarget + 4 * from;
-    rest.nCount = row.nCount - from;
-    plain(rest);
+    if (from < row.nCount)
+        plain(RunFrom(row, from));
 }
 
 template <__m128i (*Sample4)(const TransformedRow&, const Lanes&)>
