@@ -39,7 +39,8 @@ std::string DocumentOf(const Features& f);
 
 void PrintTo(const Features& f, std::ostream* out)
 {
-    *out << DocumentOf(f) << (f.nOverlayCode == CSP_BGRA ? " over a BGRA overlay" : " over an I420 overlay");
+    *out << DocumentOf(f) << " drawing an overlay of code 0x" << std::hex << static_cast<unsigned long>(f.nOverlayCode)
+         << std::dec;
 }
 
 std::string DocumentOf(const Features& f)
@@ -68,16 +69,16 @@ std::vector<BYTE> DestinationPicture()
     return pixels;
 }
 
-// The overlay: red with a green (keyed) left half, its alpha 200; or the same bytes'
-// worth of a patterned I420 picture.
+// The overlay: red with a green (keyed) left half, its alpha 200, in either row order;
+// or a patterned I420 picture.
 ComPtr<IVideoFrame> OverlayFrame(LONG code)
 {
-    if (code == CSP_BGRA) {
+    if ((code & ~CSP_VFLIP) == CSP_BGRA) {
         std::vector<BYTE> pixels = Fill(kOverlayWidth, kOverlayHeight, 0, 0, 255, 200);
         for (size_t i = 0; i < pixels.size(); i += 4)
             if ((i / 4) % kOverlayWidth < kOverlayWidth / 2)
                 pixels[i + 1] = 255, pixels[i + 2] = 0;
-        return MakeFrame(kOverlayWidth, kOverlayHeight, pixels);
+        return MakeFrame(kOverlayWidth, kOverlayHeight, pixels, code);
     }
     ComPtr<IVideoFrame> frame;
     EXPECT_EQ(CoCreateInstance(CLSID_CVideoFrame, nullptr, CLSCTX_ALL, IID_IVideoFrame, frame.PutVoid()), S_OK);
@@ -164,7 +165,7 @@ std::vector<Features> AllFeatures()
 {
     std::vector<Features> all;
     for (bool bBgra : {false, true})
-        for (LONG nCode : {CSP_BGRA, CSP_I420})
+        for (LONG nCode : {CSP_BGRA, CSP_BGRA | CSP_VFLIP, CSP_I420})
             for (bool bScale : {false, true})
                 for (bool bChromaKey : {false, true})
                     for (double dAngle : {0.0, 30.0})
@@ -176,7 +177,9 @@ std::vector<Features> AllFeatures()
 std::string NameOf(const testing::TestParamInfo<Features>& info)
 {
     const Features& f = info.param;
-    return std::string(f.bBgra ? "bgra" : "ordinary") + (f.nOverlayCode == CSP_BGRA ? "_bgraOverlay" : "_i420Overlay") +
+    const char* sOverlay = f.nOverlayCode == CSP_BGRA ? "_bgraOverlay" : f.nOverlayCode == CSP_I420 ? "_i420Overlay"
+                                                                                                  : "_bottomUpOverlay";
+    return std::string(f.bBgra ? "bgra" : "ordinary") + sOverlay +
            (f.bScale ? "_scaled" : "") + (f.bChromaKey ? "_keyed" : "") + (f.dAngle != 0 ? "_turned" : "") +
            "_effect" + std::to_string(f.nEffect);
 }
