@@ -29,16 +29,15 @@
 //                  clipped, transparent black where it has no pixel. Of input 0 only the
 //                  size is used.
 // and on success stores the output, sets *pMade to VARIANT_TRUE and returns S_OK.
-// However it ends, Process then lets go of every input and of every view of their
-// pixels: each run is given its inputs anew, and between runs the processor holds no
-// caller's frame (a host recycling its frames finds them free), only its own output
-// until it is handed out. For effect 0 that output is input 0 itself.
 // Without an output: S_FALSE when an input the effect needs was never set (or was let
 // go); E_UNEXPECTED when no effect is loaded; MEDIA_E_BAD_FRAME for a frame whose
 // properties contradict its buffer; E_INVALIDARG for a picture to convert with a side
 // above 2^20 pixels; E_OUTOFMEMORY when the output cannot be made. Buffers of the
 // conversions and transitions are kept, so that frames of one size allocate nothing but
-// their output frame.
+// their output frame. However it ends, Process then lets go of every input and of every
+// view of their pixels: each run is given its inputs anew, and between runs the
+// processor holds no caller's frame (a host recycling its frames finds them free), only
+// its output until that is handed out; for effect 0 the output is input 0 itself.
 //
 // GetResult(0, pResult) hands the output over: it stores VT_UNKNOWN with the counted
 // reference the processor held into *pResult without clearing what *pResult held (it is
