@@ -80,24 +80,26 @@ HRESULT CImageEffects::SetSource(LONG input, VARIANT source) noexcept
 
 HRESULT CImageEffects::GetResult(LONG output, VARIANT* pResult) noexcept
 {
+    // Taken before anything can fail: the output goes with this call however it ends.
+    ComPtr<IVideoFrame> pOutput = std::move(m_pOutput);
     return ComBoundary([&] {
         ThrowIfFailed(MediaFaultPoint(MediaFault::GetResult));
         if (!pResult)
             return E_POINTER;
         if (output != 0)
             return E_INVALIDARG;
-        if (!m_pOutput)
+        if (!pOutput)
             return E_UNEXPECTED;
         // Stored over whatever the variant held: the caller no longer owns that.
         V_VT(pResult) = VT_UNKNOWN;
-        V_UNKNOWN(pResult) = m_pOutput.Query<IUnknown>().Detach();
+        V_UNKNOWN(pResult) = pOutput.Query<IUnknown>().Detach();
         return S_OK;
     });
 }
 
 HRESULT CImageEffects::Process(VARIANT_BOOL* pMade) noexcept
 {
-    return ComBoundary([&] {
+    const HRESULT hr = ComBoundary([&] {
         if (!pMade)
             return E_POINTER;
         *pMade = VARIANT_FALSE;
@@ -111,6 +113,16 @@ HRESULT CImageEffects::Process(VARIANT_BOOL* pMade) noexcept
             *pMade = VARIANT_TRUE;
         return hr;
     });
+    ReleaseInputs();
+    return hr;
+}
+
+void CImageEffects::ReleaseInputs() noexcept
+{
+    for (ComPtr<IVideoFrame>& pInput : m_pInputs)
+        pInput.Reset();
+    m_oFrom.Release();
+    m_oTo.Release();
 }
 
 Picture CImageEffects::BgraPictureOf(LONG input)

@@ -8,7 +8,8 @@
 // SetSource keeps its own reference to input 0, 1 or 2: the variant must hold VT_UNKNOWN
 // with an object that answers IVideoFrame, or a null VT_UNKNOWN, which lets the input go.
 // Any other input number, variant type or object gives E_INVALIDARG and changes nothing.
-// Inputs are kept until replaced or the processor goes; what they hold is read by Process.
+// Inputs are kept until replaced, until the next Process ends, or until the processor
+// goes; what they hold is read by Process.
 //
 // SetEffectTime keeps any number; the transitions read it at Process.
 //
@@ -33,10 +34,15 @@
 // properties contradict its buffer; E_INVALIDARG for a picture to convert with a side
 // above 2^20 pixels; E_OUTOFMEMORY when the output cannot be made. Buffers of the
 // conversions and transitions are kept, so that frames of one size allocate nothing but
-// their output frame.
+// their output frame. However it ends, Process then lets go of every input and of every
+// view of their pixels: each run is given its inputs anew, and between runs the
+// processor holds no caller's frame (a host recycling its frames finds them free), only
+// its output until that is handed out; for effect 0 the output is input 0 itself.
 //
-// GetResult(0, pResult) stores VT_UNKNOWN with a new counted reference to the output into
-// *pResult without clearing what *pResult held (it is a pure output). No output:
+// GetResult(0, pResult) hands the output over: it stores VT_UNKNOWN with the counted
+// reference the processor held into *pResult without clearing what *pResult held (it is
+// a pure output). Any call lets the output go, whatever its result, so an output is
+// handed out at most once and never outlives the call that could take it. No output:
 // E_UNEXPECTED, *pResult untouched; an output number other than 0: E_INVALIDARG.
 #pragma once
 
@@ -72,6 +78,8 @@ private:
     // m_oConverted[input]. Throws ComError for a frame that cannot be read or converted.
     Picture BgraPictureOf(LONG input);
     double Progress() const noexcept;
+    // Lets go of the inputs and of the views of their pixels.
+    void ReleaseInputs() noexcept;
 
     EffectDescription m_oEffect;
     ChromaKey m_oChromaKey;

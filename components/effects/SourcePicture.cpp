@@ -27,3 +27,10 @@ std::span<const BYTE> CSourcePicture::Row(LONG y) const noexcept
         return {m_oCopy.data() + rowBytes * static_cast<std::size_t>(y), rowBytes};
     return {m_oPicture.m_oPlanes[0].Row(y), rowBytes};
 }
+
+void CSourcePicture::Release() noexcept
+{
+    m_oPicture = Picture();
+    m_nWidth = 0;
+    m_bCopied = false;
+}

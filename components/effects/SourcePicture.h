@@ -20,6 +20,10 @@ public:
     // picture's pixels are and until the next Conform.
     std::span<const BYTE> Row(LONG y) const noexcept;
 
+    // Forgets the picture taken, so that nothing here points into its pixels; the copy's
+    // storage is kept. Row may not be called until the next Conform.
+    void Release() noexcept;
+
 private:
     Picture m_oPicture;
     LONG m_nWidth = 0;

@@ -6,6 +6,8 @@
 #include "media/Strict.h"
 #include "media/Variant.h"
 
+#include <exception>
+
 namespace {
 
 // Moves the caller's two references into the effect's members for one draw and back
@@ -44,6 +46,33 @@ void PassSource(IImageEffects* pEffect, LONG nInput, IVideoFrame* pFrame)
     oSource.SetUnknown(pFrame);
     Strict(pEffect->SetSource(nInput, *oSource.Get()), IID_IImageEffects);
 }
+
+// The processor lets go of its inputs when it has processed them. A transition that ends
+// by an error before that clears them here instead, as the error unwinds, so that the
+// processor keeps no frame of the draw past the draw. The results are not examined.
+class CSourcesRollback {
+public:
+    explicit CSourcesRollback(IImageEffects* pEffect) noexcept
+        : m_pEffect(pEffect), m_nUncaught(std::uncaught_exceptions())
+    {
+    }
+    CSourcesRollback(const CSourcesRollback&) = delete;
+    CSourcesRollback& operator=(const CSourcesRollback&) = delete;
+    ~CSourcesRollback()
+    {
+        if (std::uncaught_exceptions() <= m_nUncaught)
+            return;
+        for (LONG nInput = 0; nInput < 3; ++nInput) {
+            Variant oNone;
+            oNone.SetUnknown(nullptr);
+            m_pEffect->SetSource(nInput, *oNone.Get());
+        }
+    }
+
+private:
+    IImageEffects* m_pEffect;
+    int m_nUncaught;
+};
 
 bool Process(IImageEffects* pEffect)
 {
@@ -98,14 +127,17 @@ void CComposeEffect::ApplyTransition()
     // Input 0 is the overlay in both windows; inputs 1 and 2 trade places: the start goes
     // from the background to the overlay, the end from the overlay to the background.
     switch (PhaseAt(m_dCurrentTime)) {
-    case ETransitionPhase::Begin:
+    case ETransitionPhase::Begin: {
+        const CSourcesRollback oRollback(m_pBeginEffect.Get());
         PassSource(m_pBeginEffect.Get(), 0, m_pOverlay.Get());
         PassSource(m_pBeginEffect.Get(), 1, m_pBackground.Get());
         PassSource(m_pBeginEffect.Get(), 2, m_pOverlay.Get());
         if (Process(m_pBeginEffect.Get()))
             TakeResult(m_pBeginEffect.Get(), true);
         break;
+    }
     case ETransitionPhase::End: {
+        const CSourcesRollback oRollback(m_pEndEffect.Get());
         PassSource(m_pEndEffect.Get(), 0, m_pOverlay.Get());
         PassSource(m_pEndEffect.Get(), 2, m_pBackground.Get());
         PassSource(m_pEndEffect.Get(), 1, m_pOverlay.Get());

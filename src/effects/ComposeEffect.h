@@ -43,6 +43,9 @@ public:
     // transition's picture when the processor gives one; they are back however the stage
     // ends. Outside a transition both stay untouched. pFrame and pRefFrame are the frames
     // *ppFrame and *ppRefFrame hold; the centre is in whole destination pixels.
+    // However the stage ends, the processors hold no frame of the draw afterwards: a
+    // processor lets go of its inputs when it processes them and of its output when it
+    // hands it out, and a transition that fails before processing clears its inputs.
     bool DrawTransition(IVideoFrame* pFrame, IVideoFrame* pRefFrame, int32_t nCenterX, int32_t nCenterY,
                         double dAngle, ComPtr<IVideoFrame>* ppFrame, ComPtr<IVideoFrame>* ppRefFrame);
 

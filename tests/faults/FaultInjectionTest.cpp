@@ -6,6 +6,7 @@
 // call succeeds, the same object draws the scene again exactly as a clean one does, and
 // nothing stays alive once all is released.
 #include "MediaExports.h"
+#include "CountingFrame.h"
 #include "MediaFaults.h"
 #include "frame/FrameLayout.h"
 #include "media/Bstr.h"
@@ -39,6 +40,11 @@ struct Scene {
     std::string sDocument;
     LONG nOverlayCode; // the overlay frame's code: I420 makes the drawing convert it
 };
+
+void PrintTo(const Scene& scene, std::ostream* out)
+{
+    *out << scene.sName;
+}
 
 std::vector<Scene> Scenes()
 {
@@ -266,6 +272,66 @@ TEST_P(FaultInjection, EveryFailureIsReportedAndLeavesAWorkingObject)
     EXPECT_EQ(MediaExports::Get().m_pCanUnloadNow(), S_OK);
     EXPECT_EQ(m_oServer.pCanUnloadNow(), S_OK);
 }
+
+// The scenes again, and ones whose transitions hand the host's overlay frame itself
+// through (effect 0, no scaling in front), drawn into frames that count the references
+// held to them.
+std::vector<Scene> CountedScenes()
+{
+    std::vector<Scene> scenes = Scenes();
+    const std::string root = " StartTime='0' EndTime='10' centerx='20' centery='15' AlphaTransparency='200'>";
+    const std::string sections = "<Rotate Angle='30'/><ChromokeySetting color='65280' threshold='40'/>"
+                                 "<VideoComposeBegin Time='2' effectid='0'/><VideoComposeEnd Time='2' effectid='0'/>";
+    scenes.push_back({"ordinaryPassingThrough", "<o" + root + sections + "</o>", CSP_BGRA});
+    scenes.push_back({"bgraPassingThrough", "<bgra" + root + sections + "</bgra>", CSP_BGRA});
+    return scenes;
+}
+
+using HostFrameFaults = FaultInjection;
+
+// After every call, whichever point failed, the host alone holds its two frames: an
+// operation that ends in a failure lets go of them as one that succeeds does.
+TEST_P(HostFrameFaults, NoFailureLeavesAReferenceToTheHostsFrames)
+{
+    const Scene& scene = GetParam();
+    const auto run = [&](IVideoOverlay* overlay, LONG nth) {
+        const Frames frames = NewFrames(scene.nOverlayCode);
+        const ComPtr<CCountingFrame> destination = CCountingFrame::Wrap(frames.pDestination);
+        const ComPtr<CCountingFrame> refFrame = CCountingFrame::Wrap(frames.pOverlay);
+        const Bstr document(XmlUtils::ToWide(scene.sDocument));
+        OrbelMediaPlanFault(nth, kFault);
+        overlay->SetXML(document.Get());
+        for (double t : {0.5, 1.5, 5.0, 9.0, 9.5}) {
+            overlay->SetTime(t);
+            overlay->DrawFrame(destination.Get(), refFrame.Get());
+            EXPECT_EQ(destination->References(), 1u) << "the destination after the draw at " << t;
+            EXPECT_EQ(refFrame->References(), 1u) << "the overlay frame after the draw at " << t;
+        }
+        const LONG nReached = OrbelMediaFaultPoints();
+        OrbelMediaPlanFault(0, S_OK);
+        return nReached;
+    };
+    LONG nPoints = 0;
+    {
+        ComPtr<IVideoOverlay> overlay = NewOverlay();
+        ASSERT_TRUE(overlay);
+        OrbelMediaPlanFault(0, S_OK);
+        nPoints = run(overlay.Get(), 0);
+    }
+    ASSERT_GT(nPoints, 30) << "the scene reaches the components' points";
+    for (LONG nth = 1; nth <= nPoints && !HasFailure(); ++nth) {
+        SCOPED_TRACE(testing::Message() << scene.sName << ": point " << nth << " of " << nPoints << " fails");
+        {
+            ComPtr<IVideoOverlay> overlay = NewOverlay();
+            ASSERT_TRUE(overlay);
+            run(overlay.Get(), nth);
+        }
+        ExpectNothingAlive();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, HostFrameFaults, ::testing::ValuesIn(CountedScenes()),
+                         [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.sName); });
 
 INSTANTIATE_TEST_SUITE_P(Scenes, FaultInjection, ::testing::ValuesIn(Scenes()),
                          [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.sName); });

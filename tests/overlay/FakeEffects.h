@@ -28,6 +28,7 @@ struct EffectsRecord {
     int nRefuseLoadOf = -1;          // this instance's LoadEffect flag comes back false
     VARIANT_BOOL bMade = VARIANT_TRUE; // Process's flag
     HRESULT hrSetSource = S_OK;
+    int nFailingSource = 0;          // the SetSource call that makes nSources this fails (E_FAIL)
     HRESULT hrGetResult = S_OK;      // a failure leaves the variant untouched
     HRESULT hrSetEffectTime = S_OK;
     std::vector<std::u16string> oLoaded; // every description given, in order
@@ -82,6 +83,8 @@ public:
             {m_nInstance, "SetSource", input, 0, V_VT(&source) == VT_UNKNOWN ? V_UNKNOWN(&source) : nullptr});
         if (FAILED(m_oRecord.hrSetSource))
             return m_oRecord.hrSetSource;
+        if (m_oRecord.nSources == m_oRecord.nFailingSource)
+            return E_FAIL;
         return V_VT(&source) == VT_UNKNOWN ? S_OK : E_INVALIDARG;
     }
     HRESULT STDMETHODCALLTYPE GetResult(LONG output, VARIANT* pResult) override

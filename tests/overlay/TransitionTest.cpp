@@ -257,6 +257,35 @@ TEST_F(TransitionTest, ResultsTakenAndLeftAndTheReferencesThroughThem)
     }
 }
 
+// A transition that fails before its processor ran clears the inputs it gave, so that the
+// processor keeps no frame of the failed draw; the draw ends with the failure.
+TEST_F(TransitionTest, AFailingInputClearsTheInputsGiven)
+{
+    ASSERT_EQ(Configure(kTenToTwenty), S_OK);
+    for (double t : {1.0, 8.0})
+        for (int nFailing = 1; nFailing <= 3; ++nFailing) {
+            SCOPED_TRACE(testing::Message() << "time " << t << ", SetSource " << nFailing << " fails");
+            m_pOverlay->SetTime(t);
+            Effects().oCalls.clear();
+            Effects().nSources = 0;
+            Effects().nFailingSource = nFailing;
+            EXPECT_EQ(Draw(), E_FAIL);
+            Effects().nFailingSource = 0;
+            const std::vector<EffectsCall>& calls = Effects().oCalls;
+            ASSERT_EQ(calls.size(), static_cast<size_t>(nFailing) + 3);
+            for (size_t i = 0; i < calls.size(); ++i) {
+                EXPECT_EQ(calls[i].sOperation, "SetSource") << "call " << i;
+                EXPECT_EQ(calls[i].nInstance, t < 5 ? kBegin : kEnd) << "call " << i;
+            }
+            for (LONG nInput = 0; nInput < 3; ++nInput) {
+                const EffectsCall& clear = calls[static_cast<size_t>(nFailing) + static_cast<size_t>(nInput)];
+                EXPECT_EQ(clear.nNumber, nInput);
+                EXPECT_EQ(clear.pSource, nullptr) << "input " << nInput << " cleared";
+            }
+            ExpectNothingHeld();
+        }
+}
+
 TEST_F(TransitionTest, FailingEffectTimeEndsSetTimeWithItsCode)
 {
     ASSERT_EQ(Configure(kTenToTwenty), S_OK);

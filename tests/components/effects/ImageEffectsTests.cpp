@@ -2,6 +2,8 @@
 // variant contracts of SetSource and GetResult, and no reference left behind on any path.
 #include "EffectsTest.h"
 
+#include "components/CountingFrame.h"
+
 #include "MediaResults.h"
 #include "frame/FrameLayout.h"
 
@@ -147,9 +149,11 @@ TEST_F(ImageEffects, GetResultStoresOneReferenceWithoutClearingTheVariant)
     ComPtr<IVideoFrame> input = FrameOf(RandomPicture(3, 2, random), CSP_BGRA);
     ASSERT_HR(S_OK, SetInput(m_pEffects.Get(), 0, input.Get()));
     input.Reset(); // the processor keeps its own reference
+    const LONG framesBeforeProcess = OrbelMediaLiveFrames();
     VARIANT_BOOL made = VARIANT_FALSE;
     ASSERT_HR(S_OK, m_pEffects->Process(&made));
     ASSERT_EQ(VARIANT_TRUE, made);
+    EXPECT_EQ(framesBeforeProcess, OrbelMediaLiveFrames()) << "the output made and the input let go";
 
     // The variant still carries a reference the caller no longer owns: it is not released.
     ComPtr<CCountedThing> stale = ComPtr<CCountedThing>::Attach(new CCountedThing());
@@ -163,17 +167,17 @@ TEST_F(ImageEffects, GetResultStoresOneReferenceWithoutClearingTheVariant)
     ComPtr<IUnknown> first = ComPtr<IUnknown>::Attach(V_UNKNOWN(&result));
     ASSERT_TRUE(first.Query<IVideoFrame>());
 
-    ASSERT_HR(S_OK, m_pEffects->GetResult(0, &result));
-    ComPtr<IUnknown> second = ComPtr<IUnknown>::Attach(V_UNKNOWN(&result));
-    EXPECT_EQ(first.Get(), second.Get());
+    // The output was handed over: a second call finds none and leaves the variant.
+    EXPECT_HR(E_UNEXPECTED, m_pEffects->GetResult(0, &result));
+    EXPECT_EQ(VT_UNKNOWN, V_VT(&result));
+    EXPECT_EQ(first.Get(), V_UNKNOWN(&result));
 
-    // Each call gave one counted reference: the frame lives while either is held.
+    // The one reference handed out is the only one: the processor holds no frame.
     const LONG frames = OrbelMediaLiveFrames();
     m_pEffects.Reset();
+    EXPECT_EQ(frames, OrbelMediaLiveFrames()) << "the processor held neither input nor output";
     first.Reset();
-    EXPECT_EQ(frames - 1, OrbelMediaLiveFrames()) << "the input went with the processor";
-    second.Reset();
-    EXPECT_EQ(frames - 2, OrbelMediaLiveFrames()) << "the output went with the last reference";
+    EXPECT_EQ(frames - 1, OrbelMediaLiveFrames()) << "the output went with the reference handed out";
 }
 
 TEST_F(ImageEffects, WithoutAnOutputGetResultFailsAndLeavesTheVariant)
@@ -300,6 +304,63 @@ TEST_F(ImageEffects, ProcessReportsEveryInputItCannotUse)
     }
 }
 
+TEST_F(ImageEffects, ProcessLetsItsInputsGoAndGetResultHandsTheOutputOver)
+{
+    // Each input a frame of its own that counts the references held to it; the test holds
+    // one. However Process ends, afterwards only an output of effect 0 (input 0 itself)
+    // is held, and any GetResult lets that go too.
+    struct Case {
+        const char* m_sWhat;
+        std::u16string m_sEffect;
+        LONG m_nInputs;     // inputs 0 ... m_nInputs - 1 are set
+        bool m_bBadInput0;  // input 0 claims a width its buffer does not have
+        HRESULT m_nProcess;
+        bool m_bOutputIsInput0;
+    };
+    const std::u16string chroma = kChromaKey, wipe = ComposeText(1, 2), none = ComposeText(1, 0);
+    const Case cases[] = {
+        {"chroma key", chroma, 1, false, S_OK, false},
+        {"chroma key of a bad frame", chroma, 1, true, MEDIA_E_BAD_FRAME, false},
+        {"wipe", wipe, 3, false, S_OK, false},
+        {"wipe without input 2", wipe, 2, false, S_FALSE, false},
+        {"wipe over a bad overlay", wipe, 3, true, MEDIA_E_BAD_FRAME, false},
+        {"no transition", none, 3, false, S_OK, true},
+        {"no transition without input 0", none, 0, false, S_FALSE, false},
+    };
+    std::mt19937 random(7);
+    for (const Case& c : cases)
+        for (LONG fetched : {0, 1}) { // output number asked for: 1 is refused
+            SCOPED_TRACE(testing::Message() << c.m_sWhat << ", GetResult of output " << fetched);
+            ComPtr<IImageEffects> effects = NewEffects();
+            ASSERT_TRUE(Load(effects.Get(), c.m_sEffect));
+            ComPtr<CCountingFrame> inputs[3];
+            for (LONG input = 0; input < c.m_nInputs; ++input) {
+                ComPtr<IVideoFrame> frame = input == 0 && c.m_bBadInput0 ? NewCodedFrame(CSP_BGRA, 4, 4, 9)
+                                                                         : FrameOf(RandomPicture(4, 4, random), CSP_BGRA);
+                inputs[input] = CCountingFrame::Wrap(frame);
+                ASSERT_HR(S_OK, SetInput(effects.Get(), input, inputs[input].Get()));
+                EXPECT_EQ(2u, inputs[input]->References()) << "input " << input << " taken";
+            }
+            VARIANT_BOOL made = VARIANT_FALSE;
+            EXPECT_HR(c.m_nProcess, effects->Process(&made));
+            for (LONG input = 0; input < c.m_nInputs; ++input)
+                EXPECT_EQ(input == 0 && c.m_bOutputIsInput0 ? 2u : 1u, inputs[input]->References())
+                    << "input " << input << " after Process";
+
+            Variant result;
+            const HRESULT expected = fetched != 0 ? E_INVALIDARG : c.m_nProcess == S_OK ? S_OK : E_UNEXPECTED;
+            EXPECT_HR(expected, effects->GetResult(fetched, result.Get()));
+            EXPECT_EQ(expected == S_OK ? VT_UNKNOWN : VT_EMPTY, result.Type());
+            if (c.m_bOutputIsInput0 && expected == S_OK) {
+                EXPECT_EQ(static_cast<IUnknown*>(inputs[0].Get()), V_UNKNOWN(result.Get())) << "input 0 itself";
+            }
+            result.Clear();
+            for (LONG input = 0; input < c.m_nInputs; ++input)
+                EXPECT_EQ(1u, inputs[input]->References()) << "input " << input << " after GetResult";
+            EXPECT_HR(E_UNEXPECTED, effects->GetResult(0, result.Get())) << "handed out at most once";
+        }
+}
+
 TEST_F(ImageEffects, AFailedProcessLetsThePreviousOutputGo)
 {
     std::mt19937 random(6);
@@ -354,7 +415,9 @@ TEST_F(ImageEffects, PicturesOfOtherCodesAreReadAsBgra)
 
     // A green I420 frame keys away with the colour it reads as.
     ComPtr<IVideoFrame> green = NewFilledFrame(CSP_I420, 6, 4, {145, 54, 34});
+    ASSERT_HR(S_OK, SetInput(m_pEffects.Get(), 0, bgr.Get()));
     ASSERT_HR(S_OK, SetInput(m_pEffects.Get(), 1, green.Get()));
+    ASSERT_HR(S_OK, SetInput(m_pEffects.Get(), 2, bgr.Get()));
     output = ProcessAndFetch(m_pEffects.Get());
     ASSERT_TRUE(output);
     const Picture converted = PictureOf(output.Get());
