@@ -2,21 +2,10 @@
 // frames of the registered media library by ProgID, filled and read back through their
 // IDispatch. Both libraries must be registered (regsvr32). Reports through its exit
 // code: 0 when every step answered as expected, otherwise the number of the first step
-// that did not.
-var step = 0;
-function expect(condition) {
-    ++step;
-    if (!condition)
-        WScript.Quit(step);
-}
-function errorOf(call) {
-    try {
-        call();
-    } catch (e) {
-        return e.number;
-    }
-    return 0;
-}
+// that did not; an error no step expects ends it with the number of the step it stopped
+// (an uncaught one would end cscript with 0).
+var fso = new ActiveXObject("Scripting.FileSystemObject");
+eval(fso.OpenTextFile(fso.BuildPath(fso.GetParentFolderName(WScript.ScriptFullName), "ScriptSteps.js")).ReadAll());
 var E_INVALIDARG = 0x80070057 - 0x100000000;
 
 function run() {
@@ -54,4 +43,4 @@ try {
     WScript.Echo("step " + (step + 1) + ": error " + (e.number >>> 0).toString(16) + " " + e.description);
     WScript.Quit(step + 1);
 }
-WScript.Quit(0);
+passed();

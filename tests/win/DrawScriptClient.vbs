@@ -71,4 +71,7 @@ Expect destination.Pixel(32 - 9, 24, 2) = 128
 Set picture = Nothing
 Set destination = Nothing
 Set overlay = Nothing
+' The caller holds a 0 for a pass only with this line (cscript ends a script stopped by an
+' error with 0 as well).
+WScript.Echo stepNumber & " steps passed"
 WScript.Quit 0

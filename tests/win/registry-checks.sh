@@ -20,10 +20,16 @@ present() { wine reg query "$1" >/dev/null 2>&1 || fail "$1 is missing"; }
 absent() { ! wine reg query "$1" >/dev/null 2>&1 || fail "$1 is still there"; }
 
 # client EXPECTED SCRIPT: cscript runs SCRIPT (JScript or VBScript by its ending) and
-# ends with exit code EXPECTED.
+# ends with exit code EXPECTED; a pass (0) also prints "N steps passed", since a script
+# that an uncaught error stopped ends with 0 too.
 client() {
-  local expected=$1 script=$2 rc
-  wine cscript //nologo "$(winepath -w "$script")"
+  local expected=$1 script=$2 rc out
+  out=$(wine cscript //nologo "$(winepath -w "$script")")
   rc=$?
+  out=${out//$'\r'/}
+  printf '%s\n' "$out"
   [ "$rc" -eq "$expected" ] || fail "$(basename "$script") ended with $rc, expected $expected"
+  if [ "$expected" -eq 0 ] && ! printf '%s\n' "$out" | grep -qE '^[0-9]+ steps passed$'; then
+    fail "$(basename "$script") stopped before its last step"
+  fi
 }
