@@ -3,6 +3,7 @@
 
 #include "MediaClasses.h"
 #include "MediaModule.h"
+#include "MediaRegistration.h"
 
 #include <media/ComPtr.h>
 #include <media/Strict.h>
@@ -56,6 +57,16 @@ STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv)
 STDAPI DllCanUnloadNow()
 {
     return MediaModule::Objects().Value() == 0 && MediaModule::Locks().Value() == 0 ? S_OK : S_FALSE;
+}
+
+STDAPI DllRegisterServer()
+{
+    return RegisterMediaServer();
+}
+
+STDAPI DllUnregisterServer()
+{
+    return UnregisterMediaServer();
 }
 
 ORBEL_MEDIA_API HRESULT ORBEL_MEDIA_CALL OrbelMediaRegisterClasses()

@@ -22,7 +22,9 @@
 #include <cstdlib>
 #include <memory>
 
-class CVideoFrame final : public ComObject<ComInterface<IVideoFrame, IMediaData>> {
+// IDispatch makes a frame usable from automation clients (scripts): VideoFrameDispatch.cpp
+// describes its members.
+class CVideoFrame final : public ComObject<ComInterface<IVideoFrame, IMediaData>, IDispatch> {
 public:
     CVideoFrame() noexcept;
 
@@ -60,6 +62,15 @@ public:
     HRESULT STDMETHODCALLTYPE GetFrameFlags(LONG* pFlags) noexcept override;
     HRESULT STDMETHODCALLTYPE GetStride(LONG index, LONG* pBytesPerRow) noexcept override;
     HRESULT STDMETHODCALLTYPE GetPlaneCount(LONG* pCount) noexcept override;
+
+    // Automation, without type information (GetTypeInfoCount gives 0).
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
+                                            DISPID* rgDispId) noexcept override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,
+                                     DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo,
+                                     UINT* puArgErr) noexcept override;
 
 private:
     HRESULT AllocateBufferOf(LONG byteCount, bool bZero) noexcept;

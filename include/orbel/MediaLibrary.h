@@ -1,5 +1,7 @@
 // Entry points of the media component library for hosts that use it without a registry.
-// The library also exports DllGetClassObject and DllCanUnloadNow under those plain names.
+// The library also exports DllGetClassObject, DllCanUnloadNow, DllRegisterServer and
+// DllUnregisterServer under those plain names; once registered, CoCreateInstance finds
+// the media classes on any thread without the calls below.
 #pragma once
 
 #include <orbel/Media.h>

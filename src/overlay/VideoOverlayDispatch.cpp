@@ -7,6 +7,7 @@
 #include "server/DispatchInvoke.h"
 #include "server/DispatchNames.h"
 #include "server/ServerTypeInfo.h"
+#include "server/VideoOverlayTypeTable.h"
 
 HRESULT STDMETHODCALLTYPE CVideoOverlay::GetTypeInfoCount(UINT* pctinfo)
 {
@@ -29,7 +30,7 @@ HRESULT STDMETHODCALLTYPE CVideoOverlay::GetTypeInfo(UINT iTInfo, LCID lcid, ITy
 HRESULT STDMETHODCALLTYPE CVideoOverlay::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
                                                        DISPID* rgDispId)
 {
-    return FindDispatchIds(rgszNames, cNames, rgDispId);
+    return FindDispatchIds(VideoOverlayTypes::kMethods, rgszNames, cNames, rgDispId);
 }
 
 HRESULT STDMETHODCALLTYPE CVideoOverlay::Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,

@@ -1,7 +1,5 @@
 #include "server/DispatchNames.h"
 
-#include "server/VideoOverlayTypeTable.h"
-
 namespace {
 
 OLECHAR FoldAscii(OLECHAR c)
@@ -17,9 +15,9 @@ bool SameName(const OLECHAR* a, const OLECHAR* b)
     return *a == *b;
 }
 
-bool FindDispatchId(const OLECHAR* name, DISPID& id)
+bool FindDispatchId(DispatchTable methods, const OLECHAR* name, DISPID& id)
 {
-    for (const CDispatchMethod& method : VideoOverlayTypes::kMethods) {
+    for (const CDispatchMethod& method : methods) {
         for (UINT i = 0; i < method.nParameters; ++i) {
             if (SameName(name, method.pParameters[i].pszName)) {
                 id = static_cast<DISPID>(i);
@@ -36,12 +34,12 @@ bool FindDispatchId(const OLECHAR* name, DISPID& id)
 
 } // namespace
 
-HRESULT FindDispatchIds(LPOLESTR* rgszNames, UINT cNames, DISPID* rgDispId)
+HRESULT FindDispatchIds(DispatchTable methods, LPOLESTR* rgszNames, UINT cNames, DISPID* rgDispId)
 {
     if (cNames > 0 && (!rgszNames || !rgDispId))
         return E_INVALIDARG;
     for (UINT i = 0; i < cNames; ++i)
-        if (!rgszNames[i] || !FindDispatchId(rgszNames[i], rgDispId[i]))
+        if (!rgszNames[i] || !FindDispatchId(methods, rgszNames[i], rgDispId[i]))
             return DISP_E_UNKNOWNNAME;
     return S_OK;
 }

@@ -1,4 +1,5 @@
 // The server's exported entry points.
+#include "media/Strict.h"
 #include "server/Registration.h"
 #include "server/ServerModule.h"
 #include "server/VideoOverlayFactory.h"
@@ -20,12 +21,14 @@ STDAPI DllCanUnloadNow()
     return ServerModule::LockCount() == 0 ? S_OK : S_FALSE;
 }
 
+// Registration builds its script in memory: running out of it is a result, not an
+// exception leaving the library.
 STDAPI DllRegisterServer()
 {
-    return RegisterServer();
+    return ComBoundary([] { return RegisterServer(); });
 }
 
 STDAPI DllUnregisterServer()
 {
-    return UnregisterServer();
+    return ComBoundary([] { return UnregisterServer(); });
 }

@@ -4,19 +4,9 @@
 // a test holds it against the Windows type library compiled from the IDL.
 #pragma once
 
+#include "server/DispatchTable.h"
+
 #include <orbel/VideoOverlay.h>
-
-struct CDispatchParameter {
-    const OLECHAR* pszName;
-    VARTYPE vt;
-};
-
-struct CDispatchMethod {
-    const OLECHAR* pszName;
-    DISPID nDispId;
-    const CDispatchParameter* pParameters;
-    UINT nParameters;
-};
 
 namespace VideoOverlayTypes {
 

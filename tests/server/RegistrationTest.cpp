@@ -3,6 +3,7 @@
 // a registry file of the test's own.
 #include "media/ComPtr.h"
 #include "server/TestVariants.h"
+#include "support/RegistryRead.h"
 #include "support/ServerLibrary.h"
 
 #include <orbel/VideoOverlay.h>
@@ -14,45 +15,6 @@
 ORBEL_INTERFACE_ID(IProvideClassInfo, IID_IProvideClassInfo);
 
 namespace {
-
-using OleText = std::basic_string<OLECHAR>;
-
-OleText Guid(REFGUID guid)
-{
-    OLECHAR text[39];
-    StringFromGUID2(guid, text, 39);
-    return text;
-}
-
-bool KeyExists(const OleText& path)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
-
-// The REG_SZ value, or "<absent>".
-std::string ReadText(const OleText& path, const OLECHAR* name)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return "<absent>";
-    OLECHAR data[1024] = {};
-    DWORD size = sizeof data - sizeof(OLECHAR);
-    DWORD type = 0;
-    const LONG result = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS && type == REG_SZ ? Narrow(data) : "<absent>";
-}
-
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    return text;
-}
 
 class RegistrationTest : public ::testing::Test {
 protected:
@@ -66,8 +28,8 @@ protected:
     void TearDown() override { m_oServer.pUnregisterServer(); }
 
     const ServerLibrary& m_oServer = ServerLibrary::Overlay();
-    const OleText m_sClass = OLESTR("CLSID\\") + Guid(CLSID_CVideoOverlay);
-    const OleText m_sAppId = OLESTR("AppID\\") + Guid(LIBID_OrbelVideoOverlay);
+    const OleText m_sClass = OLESTR("CLSID\\") + GuidText(CLSID_CVideoOverlay);
+    const OleText m_sAppId = OLESTR("AppID\\") + GuidText(LIBID_OrbelVideoOverlay);
 };
 
 } // namespace
@@ -80,8 +42,8 @@ TEST_F(RegistrationTest, WritesEveryEntryAndRemovesThemAgain)
     EXPECT_EQ(GetThreadLocale(), own) << "the thread's locale is restored";
     SetThreadLocale(GetUserDefaultLCID());
 
-    const std::string clsid = Narrow(Guid(CLSID_CVideoOverlay).c_str());
-    const std::string appid = Narrow(Guid(LIBID_OrbelVideoOverlay).c_str());
+    const std::string clsid = Narrow(GuidText(CLSID_CVideoOverlay).c_str());
+    const std::string appid = Narrow(GuidText(LIBID_OrbelVideoOverlay).c_str());
     struct Entry {
         OleText key;
         const OLECHAR* name;
@@ -102,9 +64,9 @@ TEST_F(RegistrationTest, WritesEveryEntryAndRemovesThemAgain)
         {m_sClass + OLESTR("\\InprocServer32"), nullptr, Lower(Narrow(m_oServer.sPath.c_str()))},
         {m_sClass + OLESTR("\\InprocServer32"), OLESTR("ThreadingModel"), "apartment"},
         {m_sClass + OLESTR("\\TypeLib"), nullptr, appid},
-        {OLESTR("TypeLib\\") + Guid(LIBID_OrbelVideoOverlay) + OLESTR("\\1.0"), nullptr,
+        {OLESTR("TypeLib\\") + GuidText(LIBID_OrbelVideoOverlay) + OLESTR("\\1.0"), nullptr,
          "OrbelVideoOverlay 1.0 Type Library"},
-        {OLESTR("Interface\\") + Guid(IID_IVideoOverlay), nullptr, "IVideoOverlay"},
+        {OLESTR("Interface\\") + GuidText(IID_IVideoOverlay), nullptr, "IVideoOverlay"},
     };
     for (const Entry& entry : entries) {
         SCOPED_TRACE(Narrow(entry.key.c_str()) + " " + (entry.name ? Narrow(entry.name) : "(default)"));
@@ -124,7 +86,7 @@ TEST_F(RegistrationTest, WritesEveryEntryAndRemovesThemAgain)
     EXPECT_TRUE(KeyExists(OLESTR("CLSID")));
     for (const Entry& entry : entries)
         EXPECT_FALSE(KeyExists(entry.key)) << Narrow(entry.key.c_str());
-    EXPECT_FALSE(KeyExists(OLESTR("TypeLib\\") + Guid(LIBID_OrbelVideoOverlay)));
+    EXPECT_FALSE(KeyExists(OLESTR("TypeLib\\") + GuidText(LIBID_OrbelVideoOverlay)));
     EXPECT_EQ(m_oServer.pUnregisterServer(), S_OK) << "nothing left to remove is no failure";
 }
 

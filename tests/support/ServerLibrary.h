@@ -1,5 +1,6 @@
-// Loads the overlay server library the way a host does without a registry, and calls
-// its exports. The library stays loaded for the rest of the process.
+// Loads a server library (the overlay server, the media library) the way a host does
+// without a registry, and calls its exports. The library stays loaded for the rest of the
+// process.
 #pragma once
 
 #include <orbel/Platform.h>
@@ -18,8 +19,13 @@ struct ServerLibrary {
     // The library file's full path.
     std::basic_string<OLECHAR> sPath;
 
-    // The overlay server; both entry points are null when it cannot be loaded.
+    // The overlay server; every entry point is null when it cannot be loaded.
     static const ServerLibrary& Overlay();
+    // The media library, likewise.
+    static const ServerLibrary& Media();
+
+private:
+    static ServerLibrary Load(const char* file);
 };
 
 // Points registration at a registry of the test's own: on Linux a new empty registry file

@@ -1,20 +1,8 @@
 // A late-bound client of the overlay object: created by ProgID, driven through IDispatch.
 // Reports through its exit code: 0 when every step answered as expected, otherwise the
 // number of the first step that did not.
-var step = 0;
-function expect(condition) {
-    ++step;
-    if (!condition)
-        WScript.Quit(step);
-}
-function errorOf(call) {
-    try {
-        call();
-    } catch (e) {
-        return e.number;
-    }
-    return 0;
-}
+var fso = new ActiveXObject("Scripting.FileSystemObject");
+eval(fso.OpenTextFile(fso.BuildPath(fso.GetParentFolderName(WScript.ScriptFullName), "ScriptSteps.js")).ReadAll());
 
 var overlay = new ActiveXObject("OrbelVideoOverlay.VideoOverlay");
 expect(overlay !== null);
@@ -31,4 +19,4 @@ expect(errorOf(function () { overlay.SetTime(1, 2); }) === DISP_E_BADPARAMCOUNT)
 expect(errorOf(function () { overlay.DrawFrame(1, 2); }) === DISP_E_TYPEMISMATCH);
 expect(errorOf(function () { overlay.Move(); }) === JS_E_NOTSUPPORTED);
 overlay = null;
-WScript.Quit(0);
+passed();

@@ -7,28 +7,12 @@ set -uo pipefail
 bin=$1
 scripts=$2
 dll=$(winepath -w "$bin/OrbelVideoOverlay.dll")
-failures=0
+. "$scripts/registry-checks.sh"
 
 clsid='{3CAF9BCC-4FA5-42D3-9966-FD4CDFB4B557}'
 libid='{DF946F37-5916-421F-9FF2-88E45B9DC0A2}'
 iid='{904B797B-22F7-4A82-877B-599FCE373662}'
 class="HKCR\\CLSID\\$clsid"
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# value KEY NAME EXPECTED: the REG_SZ value NAME ("" for the default) of KEY reads EXPECTED.
-value() {
-  local key=$1 name=$2 expected=$3 out
-  if [ -z "$name" ]; then out=$(wine reg query "$key" /ve 2>/dev/null | tr -d '\r'); else
-    out=$(wine reg query "$key" /v "$name" 2>/dev/null | tr -d '\r'); fi
-  local got
-  got=$(printf '%s\n' "$out" | sed -n 's/^ *[^ ].*  *REG_SZ  *//p' | head -n 1)
-  [ "${got,,}" = "${expected,,}" ] || fail "$key [${name:-(default)}] = '$got', expected '$expected'"
-}
-
-# present KEY / absent KEY
-present() { wine reg query "$1" >/dev/null 2>&1 || fail "$1 is missing"; }
-absent() { ! wine reg query "$1" >/dev/null 2>&1 || fail "$1 is still there"; }
 
 wine regsvr32 /s "$dll" || fail "regsvr32 exit $?"
 
@@ -52,9 +36,7 @@ value "HKCR\\TypeLib\\$libid\\1.0\\0\\win32" "" "$dll"
 value "HKCR\\Interface\\$iid" "" "IVideoOverlay"
 
 # A script client: by ProgID, late-bound calls, and the errors of wrong calls.
-wine cscript //nologo "$(winepath -w "$scripts/ScriptClient.js")"
-rc=$?
-[ "$rc" -eq 0 ] || fail "ScriptClient.js stopped at step $rc"
+client 0 "$scripts/ScriptClient.js"
 
 wine regsvr32 /u /s "$dll" || fail "regsvr32 /u exit $?"
 present "HKCR\\AppID"
