@@ -59,7 +59,8 @@ TEST_F(CliTest, EachBadInputGetsOneLineNamingTheFileAndNoOutput)
          "orbel-overlay: dtd.xml: does not load: refused: not XML markup, a malformed XML declaration, a document "
          "type declaration or a character XML does not allow\n"},
         {{"render", "good.xml", "--background", "bg.mp4", "--overlay", "ov.png", "-o", "out.mp4", "--fps", "fast"}, 2,
-         "orbel-overlay: --fps: 'fast' is not a time in seconds (0 or more)\n"},
+         "orbel-overlay: --fps: 'fast' is not a number: a frame rate is from 0.01 to 1000 frames per second (a "
+         "decimal rate is kept to a thousandth, and no display shows more than 1000)\n"},
         {{"render", "good.xml", "--background", "bg.mp4", "-o", "out.mp4"}, 2,
          "orbel-overlay: --overlay: is required\n"},
         {{"render", "good.xml", "--colour", "red"}, 2, "orbel-overlay: --colour: unknown option\n"},

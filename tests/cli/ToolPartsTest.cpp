@@ -1,6 +1,7 @@
 // The tool's pure parts: output names, sequence patterns, root renaming, rates.
 #include "CommandLine.h"
 #include "DocumentText.h"
+#include "OptionRanges.h"
 #include "OutputTarget.h"
 #include "ToolError.h"
 
@@ -74,13 +75,49 @@ TEST(ToolPartsTest, RatesAreExactFractions)
         const char* m_sText;
         int m_nNum, m_nDen;
     };
-    for (const Case& c : {Case{"25", 25, 1}, Case{"29.97", 29970, 1000}, Case{"30000/1001", 30000, 1001}}) {
-        int num = 0, den = 0;
-        ParseRate("--fps", c.m_sText, num, den);
+    for (const Case& c : {Case{"25", 25, 1}, Case{"29.97", 29970, 1000}, Case{"30000/1001", 30000, 1001},
+                          Case{"0.01", 10, 1000}, Case{"1000", 1000, 1}, Case{"1/100", 1, 100}}) {
+        const auto [num, den] = ParseRate("--fps", kFrameRateRange, c.m_sText);
         EXPECT_EQ(num, c.m_nNum) << c.m_sText;
         EXPECT_EQ(den, c.m_nDen) << c.m_sText;
     }
-    int num = 0, den = 0;
-    for (const char* bad : {"0", "-5", "abc", "25fps", "1/0", "5000"})
-        EXPECT_THROW(ParseRate("--fps", bad, num, den), CToolError) << bad;
+    for (const char* bad : {"0", "-5", "abc", "25fps", "1/0", "5000", "0.001", "1/1000", "2001/2", "nan", "inf", ""})
+        EXPECT_THROW(ParseRate("--fps", kFrameRateRange, bad), CToolError) << bad;
+}
+
+TEST(ToolPartsTest, ARefusedNumberSaysWhatIsWrongAndTheRange)
+{
+    struct Case {
+        const OptionRange* m_pRange;
+        const char* m_sText;
+        const char* m_sProblem; // the refusal's cause up to the range's sentence
+    };
+    const Case cases[] = {
+        {&kLengthRange, "1e9", "'1e9' is above 10000000: a length is from 0 to 10000000 seconds"},
+        {&kLengthRange, "1e999", "'1e999' is above 10000000: a length is from 0 to 10000000 seconds"},
+        {&kLengthRange, "-2", "'-2' is below 0: a length is from 0 to 10000000 seconds"},
+        {&kStartRange, "nan", "'nan' is not a number: a start is from 0 to 10000000 seconds into the background"},
+        {&kAtRange, "inf", "'inf' is infinite: the image's time is from 0 to 10000000 seconds"},
+        {&kAtRange, "-inf", "'-inf' is infinite: the image's time is from 0 to 10000000 seconds"},
+        {&kAtRange, " 5", "' 5' is not a number: the image's time is from 0 to 10000000 seconds"},
+        {&kAtRange, "5s", "'5s' is not a number: the image's time is from 0 to 10000000 seconds"},
+        {&kThreadsRange, "2.5", "'2.5' is not a whole number: a thread count is from 0 to 64 threads"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_sText);
+        try {
+            ParseInRange("--x", *c.m_pRange, c.m_sText);
+            ADD_FAILURE() << "accepted";
+        } catch (const CToolError& error) {
+            EXPECT_EQ(error.ExitCode(), 2);
+            EXPECT_EQ(error.Subject(), "--x");
+            EXPECT_EQ(error.Cause().rfind(c.m_sProblem, 0), 0u) << error.Cause();
+            EXPECT_NE(error.Cause().find("(" + std::string(c.m_pRange->m_sWhy) + ")"), std::string::npos)
+                << error.Cause();
+        }
+    }
+    for (const char* good : {"0", "10000000", "1e7", "0.5", "+3"})
+        EXPECT_NO_THROW(ParseInRange("--x", kLengthRange, good)) << good;
+    EXPECT_EQ(ParseInRange("--x", kLengthRange, "2.5"), 2.5);
+    EXPECT_EQ(RangeText(kFrameRateRange), "[0.01 to 1000]");
 }
