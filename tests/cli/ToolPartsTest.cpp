@@ -1,8 +1,10 @@
 // The tool's pure parts: output names, sequence patterns, root renaming, rates.
+#include "CSequencePattern.h"
 #include "CommandLine.h"
 #include "DocumentText.h"
 #include "OptionRanges.h"
 #include "OutputTarget.h"
+#include "TempFileName.h"
 #include "ToolError.h"
 
 #include <gtest/gtest.h>
@@ -120,4 +122,65 @@ TEST(ToolPartsTest, ARefusedNumberSaysWhatIsWrongAndTheRange)
         EXPECT_NO_THROW(ParseInRange("--x", kLengthRange, good)) << good;
     EXPECT_EQ(ParseInRange("--x", kLengthRange, "2.5"), 2.5);
     EXPECT_EQ(RangeText(kFrameRateRange), "[0.01 to 1000]");
+}
+
+TEST(ToolPartsTest, TemporaryNamesCarryTheWriterAndReadBackExactly)
+{
+    struct Case {
+        const char* m_sFinal;
+        const char* m_sTemp;
+    };
+    const Case cases[] = {
+        {"out.mp4", ".out.partial-123-4567-8.mp4"},
+        {"a.b.png", ".a.b.partial-123-4567-8.png"},
+        {"noext", ".noext.partial-123-4567-8"},
+        {".hidden", "..hidden.partial-123-4567-8"},
+        {"x.partial-1-2-3.mp4", ".x.partial-1-2-3.partial-123-4567-8.mp4"},
+        {"x.partial-9", ".x.partial-123-4567-8.partial-9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_sFinal);
+        EXPECT_EQ(TempLeafFor(c.m_sFinal, ProcessStamp{123, 4567}, 8), c.m_sTemp);
+        const auto parts = ParseTempLeaf(c.m_sTemp);
+        ASSERT_TRUE(parts.has_value());
+        EXPECT_EQ(parts->m_sFinalLeaf, c.m_sFinal);
+        EXPECT_EQ(parts->m_oWriter.m_nPid, 123);
+        EXPECT_EQ(parts->m_oWriter.m_nStartTicks, 4567u);
+        EXPECT_EQ(parts->m_nCounter, 8u);
+    }
+    EXPECT_EQ(UnstampedTempLeafFor("out.mp4", 123, 8), ".out.partial-123-8.mp4");
+    for (const char* other : {".out.partial-123-8.mp4", "out.partial-123-4567-8.mp4", ".out.partial-0123-4567-8.mp4",
+                              ".out.partial-123-04567-8.mp4", ".out.partial-0-4567-8.mp4", ".out.partial-123-4567-.mp4",
+                              ".out.partial-123-4567-8x.mp4", ".out.partial-4294967296-1-8.mp4",
+                              ".out.partial-123-99999999999999999999-8.mp4", ".out.partial--4567-8.mp4", ".mp4", ""}) {
+        SCOPED_TRACE(other);
+        EXPECT_FALSE(ParseTempLeaf(other).has_value());
+    }
+}
+
+TEST(ToolPartsTest, SequencePatternsKnowTheEntriesTheyWrite)
+{
+    struct Case {
+        const char* m_sPattern;
+        const char* m_sEntry;
+        int64_t m_nIndex; // -1: not an entry of the pattern
+    };
+    const Case cases[] = {
+        {"f-%04d.png", "f-0007.png", 7},     {"f-%04d.png", "f-12345.png", 12345}, {"f-%04d.png", "f-007.png", -1},
+        {"f-%04d.png", "f-00007.png", -1},   {"f-%d.png", "f-7.png", 7},           {"f-%d.png", "f-07.png", -1},
+        {"f-%d.png", "f-.png", -1},          {"f-%d.png", "f-7.jpg", -1},          {"f-%d.png", "g-7.png", -1},
+        {"f-%d.png", "f-7x.png", -1},        {"d/f%02d.png", "f03.png", 3},        {"100%%-%d.png", "100%-5.png", 5},
+        {"d%d/f.png", "d12", 12},            {"f%d.png", "f1234567890123456789.png", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.m_sPattern) + " " + c.m_sEntry);
+        const CSequencePattern pattern(c.m_sPattern);
+        const auto index = pattern.IndexOfEntry(c.m_sEntry);
+        EXPECT_EQ(index.value_or(-1), c.m_nIndex);
+    }
+    EXPECT_EQ(CSequencePattern("d/e/f%d.png").NumberedFolder(), "d/e/");
+    EXPECT_EQ(CSequencePattern("f%d.png").NumberedFolder(), "");
+    EXPECT_TRUE(CSequencePattern("d/f%d.png").NumberInLeaf());
+    EXPECT_FALSE(CSequencePattern("d%d/f.png").NumberInLeaf());
+    EXPECT_EQ(CSequencePattern("d%03d/f.png").FileName(4), "d004/f.png");
 }

@@ -39,7 +39,10 @@ void CCanvas::FillRect(int x, int y, int w, int h, Rgb colour)
 
 void CCanvas::StrokeRect(int x, int y, int w, int h, Rgb colour)
 {
-    const auto Far = [](int from, int size) { return static_cast<int>(std::clamp<int64_t>(int64_t{from} + size - 1, INT32_MIN, INT32_MAX)); };
+    // The last row or column, held to the int range.
+    const auto Far = [](int from, int size) {
+        return static_cast<int>(std::clamp<int64_t>(int64_t{from} + size - 1, INT32_MIN, INT32_MAX));
+    };
     FillRect(x, y, w, 1, colour);
     FillRect(x, Far(y, h), w, 1, colour);
     FillRect(x, y, 1, h, colour);
