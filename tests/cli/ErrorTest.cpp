@@ -30,6 +30,8 @@ TEST_F(CliTest, EachBadInputGetsOneLineNamingTheFileAndNoOutput)
     WriteFile("bad.xml", "<o><Move></o>");
     WriteFile("dtd.xml", "<!DOCTYPE o [<!ENTITY e 'x'>]><o/>");
     WriteFile("notes.txt", "not a picture");
+    // A window of 10^300 s, the length of a render over a still background.
+    WriteFile("huge.xml", "<o EndTime='1e300' AlphaTransparency='255'/>");
     ASSERT_EQ(mkdir((m_sFolder + "/taken.mp4").c_str(), 0755), 0);
     struct Case {
         std::vector<std::string> m_oArgs;
@@ -51,6 +53,8 @@ TEST_F(CliTest, EachBadInputGetsOneLineNamingTheFileAndNoOutput)
         {RenderArgs("good.xml", "bg.mp4", "ov.png", "frames-%d-%d.png"), 1,
          "orbel-overlay: frames-%d-%d.png: a sequence name needs exactly one %d or %0Nd (N from 1 to 9); write %% "
          "for %\n"},
+        {RenderArgs("huge.xml", "ov.png", "ov.png", "out.mp4"), 1,
+         "orbel-overlay: huge.xml: lasts longer than the longest render, 10000000 seconds; give --length\n"},
         {RenderArgs("missing.xml", "bg.mp4", "ov.png", "out.mp4"), 1,
          "orbel-overlay: missing.xml: cannot read: No such file or directory\n"},
         {RenderArgs("bad.xml", "bg.mp4", "ov.png", "out.mp4"), 1,

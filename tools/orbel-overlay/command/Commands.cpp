@@ -223,9 +223,12 @@ int RunRender(std::span<const std::string> args)
             length = WindowSeconds(document, unit, settings.m_nRateNum, settings.m_nRateDen), lengthSource = configPath;
         if (!(length > 0.0) && !line.Has("--length"))
             length = 5.0;
-        if (length > kLengthRange.m_dMax)
-            throw CToolError(lengthSource, "lasts longer than a render may (" + RangeText(kLengthRange) +
-                                               " seconds); give --length");
+        if (length > kLengthRange.m_dMax) {
+            char most[32];
+            std::snprintf(most, sizeof most, "%.10g", kLengthRange.m_dMax);
+            throw CToolError(lengthSource, "lasts longer than the longest render, " + std::string(most) +
+                                               " seconds; give --length");
+        }
         settings.m_nFrames = std::max<int64_t>(1, std::llround(length * rate));
     }
 

@@ -14,8 +14,8 @@ using VideoOverlay::SaturateToInt32;
 namespace {
 
 constexpr int kPictureWidth = 1000;
-constexpr double kFarthest = 1e12; // pixels or units from 0 a curve is drawn to
 constexpr int kPictureHeight = 500;
+constexpr double kFarthest = 1e12; // pixels or units from 0 a curve is drawn to
 constexpr Rgb kBackground{250, 250, 250};
 constexpr Rgb kInk{40, 40, 40};
 constexpr Rgb kGrid{200, 200, 200};
