@@ -39,6 +39,19 @@ TEST_F(CliTest, LintFindsEachTrapAndPassesACleanDocument)
          "warning: <rotate> is ignored: names are case-sensitive; did you mean <Rotate>?"},
         {"<o AlphaTransparency='255'><ChromokeySetting color='0x00FF00'/></o>", 1,
          "warning: ChromokeySetting color=\"0x00FF00\" is read as 0"},
+        // The end radius and the transitions' total length of the largest whole numbers.
+        {"<o EndTime='4' AlphaTransparency='255'><Move Path='0 0 0 5 100 100'/><MovePreset PresetName='Spiral' "
+         "TimeBegin='1' TimeEnd='3' CurlsCount='2147483647' SpiralRadius='2147483647'/></o>",
+         0, "2147483647 half-turns, radius 4611686014132420609 / pi pixels at the end"},
+        {"<o EndTime='4' AlphaTransparency='255'><Move Path='0 0 0 5 100 100'/><MovePreset PresetName='Spiral' "
+         "TimeBegin='1' TimeEnd='3' CurlsCount='-2147483648' SpiralRadius='2147483647'/></o>",
+         0, "-2147483648 half-turns, radius -4611686016279904256 / pi pixels at the end"},
+        {"<o EndTime='4' AlphaTransparency='255'><VideoComposeBegin Time='2147483647'/>"
+         "<VideoComposeEnd Time='2147483647'/></o>",
+         1, "warning: times out of order: the transitions (2147483647 + 2147483647) are longer than the window (4)"},
+        {"<o EndTime='1e300' AlphaTransparency='255'><VideoComposeBegin Time='-2147483648'/>"
+         "<VideoComposeEnd Time='-2147483648'/></o>",
+         0, "lint.xml: no traps found"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.m_sDocument);

@@ -47,3 +47,28 @@ TEST_F(CliTest, PlotRefusesAnUnknownPictureType)
     EXPECT_EQ(run.m_sErr, "orbel-overlay: plot.gif: unknown output type; plot writes .png or .svg\n");
     EXPECT_EQ(Files().count("plot.gif"), 0u);
 }
+
+TEST_F(CliTest, PlotOfExtremeNumbersIsDrawnWithinItsBounds)
+{
+    struct Case {
+        const char* m_sDocument;
+        const char* m_sOutput; // standard output
+    };
+    const Case cases[] = {
+        // A window of 10^300 s is sampled at the most frames a plot takes.
+        {"<o EndTime='1e300' AlphaTransparency='255'/>", "plot.png: 100000 frames plotted\n"},
+        // A path from one end of the doubles to the other: no span of it overflows.
+        {"<o EndTime='1' AlphaTransparency='255'><Move Path='0 -1e308 -1e308 1 1e308 1e308'/>"
+         "<Scale Units='0 -1e308 1 1e308'/><Rotate Units='0 -1e308 1 1e308'/></o>",
+         "plot.png: 26 frames plotted\n"},
+        {"<o EndTime='1' centerx='1e999' AlphaTransparency='255'/>", "plot.png: 26 frames plotted\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_sDocument);
+        WriteFile("plot.xml", c.m_sDocument);
+        const ProcessResult run = Tool({"plot", "plot.xml", "-o", "plot.png"});
+        EXPECT_EQ(run.m_nExitCode, 0) << run.m_sErr;
+        EXPECT_EQ(run.m_sOut, c.m_sOutput);
+        EXPECT_EQ(Probe("plot.png").at("width"), "1000");
+    }
+}

@@ -19,6 +19,7 @@ class CRunningProcess {
 public:
     CRunningProcess(const std::vector<std::string>& argv, const std::string& sFolder);
     void Signal(int nSignal) const;
+    pid_t Pid() const noexcept { return m_nPid; }
     ProcessResult Wait();
 
 private:

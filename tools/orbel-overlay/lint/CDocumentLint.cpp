@@ -289,7 +289,8 @@ void CDocumentLint::DescribeSections(const std::string& sDocument)
             const int32_t begin = Atoi(Attr("TimeBegin")), end = Atoi(Attr("TimeEnd"));
             Say("MovePreset: spiral from " + std::to_string(begin) + " to " + std::to_string(end) + ", " +
                 std::to_string(Atoi(Attr("CurlsCount"))) + " half-turns, radius " +
-                std::to_string(Atoi(Attr("CurlsCount")) * Atoi(Attr("SpiralRadius"))) + " / pi pixels at the end");
+                std::to_string(int64_t{Atoi(Attr("CurlsCount"))} * int64_t{Atoi(Attr("SpiralRadius"))}) +
+                " / pi pixels at the end");
             if (end < begin)
                 Warn("MovePreset: times out of order: TimeEnd " + std::to_string(end) + " is before TimeBegin " +
                      std::to_string(begin) + ": the spiral never applies");
@@ -331,8 +332,9 @@ void CDocumentLint::DescribeSections(const std::string& sDocument)
     }
     const pugi::xml_node begin = root.child("VideoComposeBegin"), end = root.child("VideoComposeEnd");
     const double length = model.EndTime() - model.StartTime();
-    const int32_t beginLength = Atoi(begin.attribute("Time").value()), endLength = Atoi(end.attribute("Time").value());
-    if ((begin || end) && beginLength + endLength > length)
+    // Two whole 32-bit lengths add up in 64 bits.
+    const int64_t beginLength = Atoi(begin.attribute("Time").value()), endLength = Atoi(end.attribute("Time").value());
+    if ((begin || end) && static_cast<double>(beginLength + endLength) > length)
         Warn("times out of order: the transitions (" + std::to_string(beginLength) + " + " + std::to_string(endLength) +
              ") are longer than the window (" + Number(length) + "): the end transition starts before the start one ends");
 }

@@ -3,15 +3,19 @@
 #include "CCanvas.h"
 #include "CImageWriter.h"
 #include "CTempFile.h"
+#include "config/Numbers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+using VideoOverlay::SaturateToInt32;
+
 namespace {
 
 constexpr int kPictureWidth = 1000;
 constexpr int kPictureHeight = 500;
+constexpr double kFarthest = 1e12; // pixels or units from 0 a curve is drawn to
 constexpr Rgb kBackground{250, 250, 250};
 constexpr Rgb kInk{40, 40, 40};
 constexpr Rgb kGrid{200, 200, 200};
@@ -73,7 +77,8 @@ CPlot::CPlot(std::vector<AnimationSample> samples, const PlotSettings& settings,
 
 std::vector<CPlot::Panel> CPlot::Panels() const
 {
-    const auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
+    // Values as drawn: NaN as 0, magnitudes held to kFarthest so that no span overflows.
+    const auto finite = [](double v) { return std::isnan(v) ? 0.0 : std::clamp(v, -kFarthest, kFarthest); };
     // The path panel shows the window and whatever of the path lies outside it.
     double minX = 0, maxX = m_oSettings.m_nWindowWidth, minY = 0, maxY = m_oSettings.m_nWindowHeight;
     for (const AnimationSample& s : m_oSamples) {
@@ -82,7 +87,7 @@ std::vector<CPlot::Panel> CPlot::Panels() const
     }
     const double spanX = maxX - minX, spanY = maxY - minY;
     const double fit = std::min(460.0 / spanX, 400.0 / spanY);
-    Panel path{20, 60, static_cast<int>(spanX * fit), static_cast<int>(spanY * fit), minX, maxX, minY, maxY, true,
+    Panel path{20, 60, SaturateToInt32(spanX * fit), SaturateToInt32(spanY * fit), minX, maxX, minY, maxY, true,
                {}, "CENTRE PATH OVER THE WINDOW", true};
     const double t0 = m_oSamples.front().m_dTime, t1 = std::max(m_oSamples.back().m_dTime, t0 + 1e-9);
     Panel scale{540, 60, 430, 160, t0, t1, 0, 1, false, {}, "SCALE FACTOR OVER TIME", false};
@@ -119,9 +124,9 @@ void CPlot::WritePng(const std::string& sPath) const
     for (const Panel& panel : Panels()) {
         canvas.Text(panel.m_nX, panel.m_nY - 14, panel.m_sTitle, kInk);
         if (panel.m_bWindow) {
-            canvas.FillRect(static_cast<int>(panel.PixelX(0)), static_cast<int>(panel.PixelY(0)),
-                            static_cast<int>(panel.PixelX(m_oSettings.m_nWindowWidth) - panel.PixelX(0)),
-                            static_cast<int>(panel.PixelY(m_oSettings.m_nWindowHeight) - panel.PixelY(0)), kWindow);
+            canvas.FillRect(SaturateToInt32(panel.PixelX(0)), SaturateToInt32(panel.PixelY(0)),
+                            SaturateToInt32(panel.PixelX(m_oSettings.m_nWindowWidth) - panel.PixelX(0)),
+                            SaturateToInt32(panel.PixelY(m_oSettings.m_nWindowHeight) - panel.PixelY(0)), kWindow);
             canvas.Text(panel.m_nX, panel.m_nY + panel.m_nH + 6,
                         std::to_string(m_oSettings.m_nWindowWidth) + " X " + std::to_string(m_oSettings.m_nWindowHeight),
                         kInk);

@@ -1,5 +1,6 @@
 #include "OutputTarget.h"
 
+#include "CSequencePattern.h"
 #include "ToolError.h"
 
 #include <algorithm>
@@ -61,33 +62,5 @@ std::string_view OutputTypesText()
 
 std::string SequenceFileName(const std::string& sPattern, int64_t nIndex)
 {
-    std::string result;
-    int conversions = 0;
-    for (size_t i = 0; i < sPattern.size(); ++i) {
-        if (sPattern[i] != '%') {
-            result += sPattern[i];
-            continue;
-        }
-        if (i + 1 < sPattern.size() && sPattern[i + 1] == '%') {
-            result += '%';
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        int width = 0;
-        if (j + 1 < sPattern.size() && sPattern[j] == '0' && sPattern[j + 1] >= '1' && sPattern[j + 1] <= '9') {
-            width = sPattern[j + 1] - '0';
-            j += 2;
-        }
-        if (j >= sPattern.size() || sPattern[j] != 'd' || ++conversions > 1)
-            throw CToolError(sPattern, "a sequence name needs exactly one %d or %0Nd (N from 1 to 9); write %% for %");
-        std::string digits = std::to_string(nIndex);
-        if (static_cast<int>(digits.size()) < width)
-            digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
-        result += digits;
-        i = j;
-    }
-    if (conversions != 1)
-        throw CToolError(sPattern, "a sequence name needs exactly one %d or %0Nd (N from 1 to 9); write %% for %");
-    return result;
+    return CSequencePattern(sPattern).FileName(nIndex);
 }

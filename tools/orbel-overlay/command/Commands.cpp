@@ -16,6 +16,8 @@
 #include "DemoPictures.h"
 #include "DocumentText.h"
 #include "Interrupt.h"
+#include "OptionRanges.h"
+#include "OutputOverInput.h"
 #include "OutputTarget.h"
 #include "TimeUnit.h"
 #include "ToolError.h"
@@ -34,21 +36,23 @@ constexpr OptionDefinition kRenderOptions[] = {
     {"--background", "", true, "FILE      the picture under the overlay: a video or a still image"},
     {"--overlay", "", true, "FILE         the overlay's picture: a video or a still image"},
     {"--output", "-o", true, "OUT          " /* types below */},
-    {"--fps", "", true, "RATE             frames per second (default: the background's, 25 for a still)"},
+    {"--fps", "", true, "RATE             frames per second (default: the background's, 25 for a still)",
+     &kFrameRateRange},
     {"--size", "", true, "WxH             output size (default: the background's)"},
-    {"--start", "", true, "SECONDS       where in the background to begin (default 0)"},
+    {"--start", "", true, "SECONDS       where in the background to begin (default 0)", &kStartRange},
     {"--length", "", true, "SECONDS      how much to render (default: the background's length, else the "
-                          "document's window)"},
-    {"--at", "", true, "SECONDS          the time of a single image's frame (default 0)"},
+                          "document's window)",
+     &kLengthRange},
+    {"--at", "", true, "SECONDS          the time of a single image's frame (default 0)", &kAtRange},
     {"--time-unit", "", true, "UNIT   the document's time unit: seconds (default), milliseconds or frames"},
     {"--mode", "", true, "MODE           bgra or ordinary (default: bgra when the root element is <bgra>)"},
-    {"--threads", "", true, "N         codec threads (default 0: the codecs choose)"},
+    {"--threads", "", true, "N         codec threads (default 0: the codecs choose)", &kThreadsRange},
     {"--quiet", "-q", false, "               no progress bar, no summary"},
     {"--timings", "", false, "             the shares of time spent on the inputs, the overlay and the output"},
 };
 constexpr OptionDefinition kDemoOptions[] = {
     {"--output", "-o", true, "DIR          the folder to write into (default orbel-demo)"},
-    {"--threads", "", true, "N         encoder threads"},
+    {"--threads", "", true, "N         encoder threads", &kThreadsRange},
     {"--quiet", "-q", false, "               no progress bar, no summary"},
 };
 constexpr OptionDefinition kLintOptions[] = {
@@ -57,8 +61,8 @@ constexpr OptionDefinition kLintOptions[] = {
 constexpr OptionDefinition kPlotOptions[] = {
     {"--output", "-o", true, "FILE.png|FILE.svg"},
     {"--size", "", true, "WxH             the destination window (default 640x360)"},
-    {"--fps", "", true, "RATE             frames per second of the sampled frames (default 25)"},
-    {"--length", "", true, "SECONDS      time plotted (default: the document's window)"},
+    {"--fps", "", true, "RATE             frames per second of the sampled frames (default 25)", &kFrameRateRange},
+    {"--length", "", true, "SECONDS      time plotted (default: the document's window)", &kLengthRange},
     {"--time-unit", "", true, "UNIT   seconds (default), milliseconds or frames"},
 };
 
@@ -67,8 +71,15 @@ std::string Options(std::span<const OptionDefinition> definitions)
     std::string text;
     for (const OptionDefinition& definition : definitions)
         text += "    " + std::string(definition.m_sLong) + (definition.m_sShort.empty() ? "" : ", " + std::string(definition.m_sShort)) +
-                " " + std::string(definition.m_sHelp) + "\n";
+                " " + std::string(definition.m_sHelp) +
+                (definition.m_pRange ? " " + RangeText(*definition.m_pRange) : std::string()) + "\n";
     return text;
+}
+
+// Within kThreadsRange, so exactly an int.
+int ThreadsOption(const CCommandLine& line)
+{
+    return static_cast<int>(line.Number("--threads").value_or(0.0));
 }
 
 std::string ConfigArgument(const CCommandLine& line)
@@ -169,8 +180,8 @@ int RunRender(std::span<const std::string> args)
     if (!target.m_pType)
         throw CToolError(outputPath, "unknown output type; the tool writes " + std::string(OutputTypesText()));
     const TimeUnit unit = TimeUnitOption(line);
-    const int threads = ParseCount("--threads", line.Value("--threads").value_or("0"), 0, 64);
-    const double start = ParseSeconds("--start", line.Value("--start").value_or("0"));
+    const int threads = ThreadsOption(line);
+    const double start = line.Number("--start").value_or(0.0);
     bool bgra = false;
     const std::string document = WithMode(line, configPath, LoadDocument(configPath), bgra);
 
@@ -188,8 +199,8 @@ int RunRender(std::span<const std::string> args)
     settings.m_bBgra = bgra;
     settings.m_bQuiet = line.Has("--quiet");
     settings.m_bTimings = line.Has("--timings");
-    if (const auto fps = line.Value("--fps"))
-        ParseRate("--fps", *fps, settings.m_nRateNum, settings.m_nRateDen);
+    if (const auto fps = line.Rate("--fps"))
+        std::tie(settings.m_nRateNum, settings.m_nRateDen) = *fps;
     else if (const auto rate = background.FrameRate())
         std::tie(settings.m_nRateNum, settings.m_nRateDen) = *rate;
     settings.m_nWidth = background.Width();
@@ -198,22 +209,32 @@ int RunRender(std::span<const std::string> args)
         ParseSize("--size", *size, settings.m_nWidth, settings.m_nHeight);
     const double rate = static_cast<double>(settings.m_nRateNum) / settings.m_nRateDen;
     if (target.m_nKind == OutputKind::Image) {
-        const double at = ParseSeconds("--at", line.Value("--at").value_or("0"));
+        const double at = line.Number("--at").value_or(0.0);
         settings.m_nFirstKept = std::llround(at * rate);
         settings.m_nFrames = settings.m_nFirstKept + 1;
     } else {
         double length = 0.0;
-        if (const auto given = line.Value("--length"))
-            length = ParseSeconds("--length", *given);
+        std::string lengthSource; // the file the length comes from, when not given
+        if (const auto given = line.Number("--length"))
+            length = *given;
         else if (const auto duration = background.Duration())
-            length = *duration;
+            length = *duration, lengthSource = backgroundPath;
         else
-            length = WindowSeconds(document, unit, settings.m_nRateNum, settings.m_nRateDen);
+            length = WindowSeconds(document, unit, settings.m_nRateNum, settings.m_nRateDen), lengthSource = configPath;
         if (!(length > 0.0) && !line.Has("--length"))
             length = 5.0;
+        if (length > kLengthRange.m_dMax) {
+            char most[32];
+            std::snprintf(most, sizeof most, "%.10g", kLengthRange.m_dMax);
+            throw CToolError(lengthSource, "lasts longer than the longest render, " + std::string(most) +
+                                               " seconds; give --length");
+        }
         settings.m_nFrames = std::max<int64_t>(1, std::llround(length * rate));
     }
 
+    const NamedInput inputs[] = {
+        {"the background", backgroundPath}, {"the overlay", overlayPath}, {"the configuration document", configPath}};
+    RefuseOutputOverInputs(outputPath, target.m_nKind, settings.m_nFrames - settings.m_nFirstKept, inputs);
     std::unique_ptr<IFrameSink> sink;
     if (target.m_nKind == OutputKind::Video)
         sink = std::make_unique<CVideoWriter>(outputPath, *target.m_pType, settings.m_nWidth, settings.m_nHeight,
@@ -234,7 +255,7 @@ int RunDemo(std::span<const std::string> args)
 {
     const CCommandLine line(kDemoOptions, args, 0);
     const std::string folder = line.Value("--output").value_or("orbel-demo");
-    const int threads = ParseCount("--threads", line.Value("--threads").value_or("0"), 0, 64);
+    const int threads = ThreadsOption(line);
     MakeFolder(folder);
     InstallInterruptHandlers();
     QuietFfmpegLog();
@@ -296,19 +317,23 @@ int RunPlot(std::span<const std::string> args)
     const bool png = output.size() >= 4 && output.compare(output.size() - 4, 4, ".png") == 0;
     if (!svg && !png)
         throw CToolError(output, "unknown output type; plot writes .png or .svg");
+    const NamedInput inputs[] = {{"the configuration document", path}};
+    RefuseOutputOverInputs(output, OutputKind::Image, 1, inputs);
     const TimeUnit unit = TimeUnitOption(line);
     PlotSettings settings;
     if (const auto size = line.Value("--size"))
         ParseSize("--size", *size, settings.m_nWindowWidth, settings.m_nWindowHeight);
-    int num = 25, den = 1;
-    if (const auto fps = line.Value("--fps"))
-        ParseRate("--fps", *fps, num, den);
+    const auto [num, den] = line.Rate("--fps").value_or(std::pair{25, 1});
     const std::string document = LoadDocument(path);
-    double length = line.Value("--length") ? ParseSeconds("--length", *line.Value("--length"))
-                                           : WindowSeconds(document, unit, num, den);
+    double length = line.Number("--length").value_or(0.0);
+    if (!line.Has("--length"))
+        length = WindowSeconds(document, unit, num, den);
     if (!(length > 0.0))
         length = 10.0;
-    const int64_t frames = std::min<int64_t>(std::llround(length * num / den) + 1, 100000);
+    // Compared as a real number first: a document's window may be of any length.
+    constexpr int64_t kMostFrames = 100000;
+    const double wanted = length * num / den;
+    const int64_t frames = wanted < kMostFrames - 1 ? std::llround(wanted) + 1 : kMostFrames;
     std::vector<double> times;
     for (int64_t i = 0; i < frames; ++i)
         times.push_back(OverlayTime(unit, i, num, den));

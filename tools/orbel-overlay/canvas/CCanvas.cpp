@@ -1,9 +1,13 @@
 #include "CCanvas.h"
 
 #include "CanvasFont.h"
+#include "config/Numbers.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+using VideoOverlay::SaturateToInt32;
 
 CCanvas::CCanvas(int nWidth, int nHeight, Rgb background)
     : m_nWidth(std::max(nWidth, 1)), m_nHeight(std::max(nHeight, 1)),
@@ -25,17 +29,24 @@ void CCanvas::Blend(int x, int y, Rgb colour, double dCoverage)
 
 void CCanvas::FillRect(int x, int y, int w, int h, Rgb colour)
 {
-    for (int row = std::max(y, 0); row < std::min(y + h, m_nHeight); ++row)
-        for (int col = std::max(x, 0); col < std::min(x + w, m_nWidth); ++col)
-            Blend(col, row, colour, 1.0);
+    // The far edges in 64 bits: any rectangle clips, none wraps.
+    const int64_t right = std::min<int64_t>(int64_t{x} + w, m_nWidth);
+    const int64_t bottom = std::min<int64_t>(int64_t{y} + h, m_nHeight);
+    for (int64_t row = std::max(y, 0); row < bottom; ++row)
+        for (int64_t col = std::max(x, 0); col < right; ++col)
+            Blend(static_cast<int>(col), static_cast<int>(row), colour, 1.0);
 }
 
 void CCanvas::StrokeRect(int x, int y, int w, int h, Rgb colour)
 {
+    // The last row or column, held to the int range.
+    const auto Far = [](int from, int size) {
+        return static_cast<int>(std::clamp<int64_t>(int64_t{from} + size - 1, INT32_MIN, INT32_MAX));
+    };
     FillRect(x, y, w, 1, colour);
-    FillRect(x, y + h - 1, w, 1, colour);
+    FillRect(x, Far(y, h), w, 1, colour);
     FillRect(x, y, 1, h, colour);
-    FillRect(x + w - 1, y, 1, h, colour);
+    FillRect(Far(x, w), y, 1, h, colour);
 }
 
 void CCanvas::Line(double x0, double y0, double x1, double y1, double dWidth, Rgb colour)
@@ -44,10 +55,11 @@ void CCanvas::Line(double x0, double y0, double x1, double y1, double dWidth, Rg
         return;
     const double half = dWidth * 0.5;
     const double dx = x1 - x0, dy = y1 - y0, length2 = dx * dx + dy * dy;
-    const int left = std::max(0, static_cast<int>(std::floor(std::min(x0, x1) - half - 1)));
-    const int right = std::min(m_nWidth - 1, static_cast<int>(std::ceil(std::max(x0, x1) + half + 1)));
-    const int top = std::max(0, static_cast<int>(std::floor(std::min(y0, y1) - half - 1)));
-    const int bottom = std::min(m_nHeight - 1, static_cast<int>(std::ceil(std::max(y0, y1) + half + 1)));
+    // Far outside the picture the bounds saturate, and the loops below find no pixel.
+    const int left = std::max(0, SaturateToInt32(std::floor(std::min(x0, x1) - half - 1)));
+    const int right = std::min(m_nWidth - 1, SaturateToInt32(std::ceil(std::max(x0, x1) + half + 1)));
+    const int top = std::max(0, SaturateToInt32(std::floor(std::min(y0, y1) - half - 1)));
+    const int bottom = std::min(m_nHeight - 1, SaturateToInt32(std::ceil(std::max(y0, y1) + half + 1)));
     for (int y = top; y <= bottom; ++y) {
         for (int x = left; x <= right; ++x) {
             const double px = x + 0.5 - x0, py = y + 0.5 - y0;

@@ -46,6 +46,7 @@ private:
     std::string m_sPath;
     OutputKind m_nKind;
     CImageEncoder m_oEncoder;
+    CTempFile::Sweep m_nSweep = CTempFile::Sweep::ThisName;
     std::vector<CTempFile> m_oFiles;
 };
 

@@ -1,8 +1,11 @@
 #include "CTempFile.h"
 
+#include "LeftoverSweep.h"
+#include "TempFileName.h"
 #include "ToolError.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,40 +16,43 @@
 
 namespace {
 
-std::atomic<unsigned> g_nTempCounter{0};
+std::atomic<uint64_t> g_nTempCounter{0};
 
-// "dir/.name.partial-PID-N.ext": hidden, unique in the process, same folder, same extension.
-std::string TempNameFor(const std::string& finalPath)
+// The temporary path beside finalPath.
+std::string TempPathFor(const std::string& finalPath)
 {
     const size_t slash = finalPath.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : finalPath.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? finalPath : finalPath.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-    const std::string extension = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
-    return folder + "." + stem + ".partial-" + std::to_string(getpid()) + "-" +
-           std::to_string(g_nTempCounter.fetch_add(1)) + extension;
+    const std::string leaf = finalPath.substr(folder.size());
+    const uint64_t counter = g_nTempCounter.fetch_add(1);
+    if (const auto stamp = ThisProcessStamp())
+        return folder + TempLeafFor(leaf, *stamp, counter);
+    return folder + UnstampedTempLeafFor(leaf, getpid(), counter);
 }
 
 } // namespace
 
-CTempFile::CTempFile(std::string sFinalPath) : m_sFinalPath(std::move(sFinalPath))
+CTempFile::CTempFile(std::string sFinalPath, Sweep nSweep) : m_sFinalPath(std::move(sFinalPath))
 {
     struct stat info {};
     if (stat(m_sFinalPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         throw CToolError(m_sFinalPath, "cannot write: is a directory");
-    m_sTempPath = TempNameFor(m_sFinalPath);
-    const int fd = open(m_sTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    if (nSweep == Sweep::ThisName)
+        RemoveLeftoversOf(m_sFinalPath);
+    m_sTempPath = TempPathFor(m_sFinalPath);
+    m_nLockFd = open(m_sTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (m_nLockFd < 0) {
         m_bOwned = false;
         throw CToolError(m_sFinalPath, "cannot write: " + ErrnoText(errno));
     }
-    close(fd);
+    // Where locks are not supported the file is only unprotected against a sweep by a
+    // run /proc cannot see; the render goes on.
+    flock(m_nLockFd, LOCK_EX | LOCK_NB);
 }
 
 CTempFile::CTempFile(CTempFile&& other) noexcept
     : m_sFinalPath(std::move(other.m_sFinalPath)), m_sTempPath(std::move(other.m_sTempPath)),
-      m_bOwned(std::exchange(other.m_bOwned, false))
+      m_bOwned(std::exchange(other.m_bOwned, false)), m_nLockFd(std::exchange(other.m_nLockFd, -1))
 {
 }
 
@@ -54,6 +60,8 @@ CTempFile::~CTempFile()
 {
     if (m_bOwned)
         unlink(m_sTempPath.c_str());
+    if (m_nLockFd >= 0)
+        close(m_nLockFd);
 }
 
 void CTempFile::WriteAll(const void* pData, size_t nBytes)

@@ -1,7 +1,11 @@
 #include "CProgressBar.h"
 
+#include "config/Numbers.h"
+#include "platform/gdiplus/NumberConversion.h"
+
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -11,9 +15,9 @@ constexpr int kBarWidth = 30;
 
 std::string Clock(double seconds)
 {
-    const auto total = static_cast<long>(seconds + 0.5);
+    const long long total = OrbelGdiplus::SaturateToInt64(seconds + 0.5);
     char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld", total / 60, total % 60);
+    std::snprintf(text, sizeof text, "%lld:%02lld", total / 60, total % 60);
     return text;
 }
 
@@ -54,7 +58,7 @@ void CProgressBar::Draw(int64_t nDone)
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_oStart).count();
     const double rate = elapsed > 0.0 ? static_cast<double>(nDone) / elapsed : 0.0;
     const double share = m_nTotal > 0 ? static_cast<double>(nDone) / static_cast<double>(m_nTotal) : 1.0;
-    const int filled = static_cast<int>(share * kBarWidth);
+    const int filled = std::clamp(VideoOverlay::SaturateToInt32(share * kBarWidth), 0, kBarWidth);
     std::string bar(static_cast<size_t>(filled), '#');
     bar.append(static_cast<size_t>(kBarWidth - filled), '-');
     const std::string left = rate > 0.0 ? Clock(static_cast<double>(m_nTotal - nDone) / rate) : "?";

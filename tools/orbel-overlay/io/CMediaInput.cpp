@@ -1,6 +1,7 @@
 #include "CMediaInput.h"
 
 #include "ToolError.h"
+#include "platform/gdiplus/NumberConversion.h"
 
 #include <sys/stat.h>
 
@@ -74,7 +75,8 @@ void CMediaInput::Open(double dStart, int nThreads)
     const AVStream* stream = m_pInput->streams[m_nStream];
     double streamStart = stream->start_time != AV_NOPTS_VALUE ? stream->start_time * av_q2d(stream->time_base) : 0.0;
     if (dStart > 0.0) {
-        const auto target = static_cast<int64_t>((streamStart + dStart) / av_q2d(stream->time_base));
+        // Saturated: a file's time base and start may be anything.
+        const int64_t target = OrbelGdiplus::SaturateToInt64((streamStart + dStart) / av_q2d(stream->time_base));
         avformat_seek_file(m_pInput.get(), m_nStream, INT64_MIN, target, target, AVSEEK_FLAG_BACKWARD);
     }
     if (!DecodeNext())
