@@ -38,6 +38,10 @@
 // GetResult(0, pResult) stores VT_UNKNOWN with a new counted reference to the output into
 // *pResult without clearing what *pResult held (it is a pure output). No output:
 // E_UNEXPECTED, *pResult untouched; an output number other than 0: E_INVALIDARG.
+//
+// Threads: any thread may hold and call a processor; each method runs under its lock (for
+// a Process, the whole effect), so that calls at once run one after the other. Under
+// that lock it calls its input frames, never the other way round.
 #pragma once
 
 #include "EffectDescription.h"
@@ -52,7 +56,9 @@
 #include <media/ComObject.h>
 #include <media/ComPtr.h>
 
-class CImageEffects final : public ComObject<IImageEffects> {
+#include <mutex>
+
+class CImageEffects final : public FreeThreadedComObject<IImageEffects> {
 public:
     CImageEffects() noexcept;
 
@@ -84,4 +90,6 @@ private:
     CSourcePicture m_oFrom;
     CSourcePicture m_oTo;
     CTransitionScratch m_oScratch;
+    // Held by every interface method for its whole call.
+    std::mutex m_oLock;
 };
