@@ -1,5 +1,6 @@
-// Overlays drawing on several threads at once, each in an apartment of its own as a host
-// sets them up (CoInitialize, OrbelMediaRegisterClasses, the server's class factory),
+// Overlays drawing on several threads at once, set up as a host sets them up
+// (CoInitialize(Ex), OrbelMediaRegisterClasses, the server's class factory), in
+// single-threaded apartments of their own or together in the multithreaded apartment,
 // draw exactly what one overlay drawing alone draws: every frame is compared byte for
 // byte with a render of the same frames on a single thread. The documents use every
 // feature: scaling, chroma key, rotation, a move path with a spiral, both transitions,
@@ -47,6 +48,7 @@ const char* const kDocuments[] = {
     "<overlay" ORBEL_STRESS_BODY "</overlay>",
     "<bgra" ORBEL_STRESS_BODY "</bgra>",
 };
+const char* const kModes[] = {"ordinary mode", "bgra mode"};
 
 using Picture = std::vector<BYTE>;
 
@@ -111,11 +113,16 @@ struct RenderRun {
     std::vector<Picture> oFrames; // every frame, when recording
 };
 
-// Draws kFrames frames of the document on the calling thread, in an apartment of its own,
-// as a host does; compares each with reference[k] when reference is given, else records it.
-void Draw(const char* document, const std::vector<Picture>* reference, RenderRun& run)
+// Draws kFrames frames of the document on the calling thread as a host does: in a
+// single-threaded apartment of its own (model COINIT_APARTMENTTHREADED) or in the
+// multithreaded apartment, whose threads share one registration of the media classes
+// and so their class objects. Compares each frame with reference[k] when reference is
+// given, else records it.
+void Draw(const char* document, DWORD model, const std::vector<Picture>* reference, RenderRun& run)
 {
-    CoInitialize(nullptr);
+    CoInitializeEx(nullptr, model);
+    // In the multithreaded apartment only the first thread's call registers.
+    const HRESULT registered = model == COINIT_APARTMENTTHREADED ? S_OK : S_FALSE;
     const auto step = [&run](HRESULT hr, const char* name) {
         run.hrSetUp = hr;
         run.sFailedStep = name;
@@ -126,7 +133,8 @@ void Draw(const char* document, const std::vector<Picture>* reference, RenderRun
         ComPtr<IClassFactory> factory;
         ComPtr<IVideoOverlay> overlay;
         ComPtr<IVideoFrame> overlayFrame;
-        if (step(OrbelMediaRegisterClasses() == S_OK ? S_OK : E_FAIL, "OrbelMediaRegisterClasses gives S_OK") &&
+        const HRESULT hrRegister = OrbelMediaRegisterClasses();
+        if (step(hrRegister == S_OK || hrRegister == registered ? S_OK : E_FAIL, "OrbelMediaRegisterClasses") &&
             step(ServerLibrary::Overlay().pGetClassObject
                      ? ServerLibrary::Overlay().pGetClassObject(CLSID_CVideoOverlay, IID_IClassFactory, factory.PutVoid())
                      : E_FAIL,
@@ -169,13 +177,24 @@ void ExpectDrewEverything(const RenderRun& run, const char* what)
     EXPECT_EQ(run.hrRevoke, S_OK) << what;
 }
 
-class ThreadStress : public ::testing::TestWithParam<int> {
+struct StressCase {
+    int nThreads;
+    DWORD nModel;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<StressCase>& info)
+{
+    return std::to_string(info.param.nThreads) +
+           (info.param.nModel == COINIT_APARTMENTTHREADED ? "SingleThreadedApartments" : "InTheMultithreadedApartment");
+}
+
+class ThreadStress : public ::testing::TestWithParam<StressCase> {
 protected:
     static void SetUpTestSuite()
     {
         // The reference: each document drawn alone, on one thread of its own.
         for (int d = 0; d < 2; ++d) {
-            std::thread thread([d] { Draw(kDocuments[d], nullptr, s_oReference[d]); });
+            std::thread thread([d] { Draw(kDocuments[d], COINIT_APARTMENTTHREADED, nullptr, s_oReference[d]); });
             thread.join();
         }
     }
@@ -195,14 +214,14 @@ RenderRun ThreadStress::s_oReference[2];
 TEST_P(ThreadStress, OverlaysOnThreadsDrawWhatOneDrawsAlone)
 {
     for (int d = 0; d < 2; ++d) {
-        SCOPED_TRACE(kDocuments[d]);
+        SCOPED_TRACE(kModes[d]);
         ExpectDrewEverything(s_oReference[d], "the reference");
         // A reference in which nothing shows would let every render pass.
         EXPECT_GT(s_oReference[d].nOverlayShown, kFrames / 2) << "the overlay shows in most frames";
         ASSERT_EQ(s_oReference[d].oFrames.size(), static_cast<std::size_t>(kFrames));
     }
 
-    const int threadCount = GetParam();
+    const int threadCount = GetParam().nThreads;
     std::vector<RenderRun> runs(static_cast<std::size_t>(threadCount));
     std::vector<std::thread> threads;
     std::atomic<int> waiting{threadCount};
@@ -212,17 +231,21 @@ TEST_P(ThreadStress, OverlaysOnThreadsDrawWhatOneDrawsAlone)
             --waiting;
             while (waiting > 0)
                 std::this_thread::yield();
-            Draw(kDocuments[i % 2], &s_oReference[i % 2].oFrames, runs[static_cast<std::size_t>(i)]);
+            Draw(kDocuments[i % 2], GetParam().nModel, &s_oReference[i % 2].oFrames, runs[static_cast<std::size_t>(i)]);
         });
     for (std::thread& thread : threads)
         thread.join();
 
     for (int i = 0; i < threadCount; ++i) {
         const RenderRun& run = runs[static_cast<std::size_t>(i)];
-        SCOPED_TRACE(testing::Message() << "thread " << i << ", " << kDocuments[i % 2]);
+        SCOPED_TRACE(testing::Message() << "thread " << i << ", " << kModes[i % 2]);
         ExpectDrewEverything(run, "a thread");
         EXPECT_EQ(run.nDiffering, 0) << "frames that differ from the single-threaded render";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, ThreadStress, ::testing::Values(2, 4, 8));
+INSTANTIATE_TEST_SUITE_P(Threads, ThreadStress,
+                         ::testing::Values(StressCase{2, COINIT_APARTMENTTHREADED}, StressCase{4, COINIT_APARTMENTTHREADED},
+                                           StressCase{8, COINIT_APARTMENTTHREADED}, StressCase{2, COINIT_MULTITHREADED},
+                                           StressCase{4, COINIT_MULTITHREADED}, StressCase{8, COINIT_MULTITHREADED}),
+                         CaseName);
