@@ -56,7 +56,8 @@ PixelRect ChromaAligned(PixelLayout layout, const PixelRect& rect, LONG width, L
 
 } // namespace
 
-CFrameCompositor::CFrameCompositor() noexcept : FreeThreadedComObject(nullptr, &MediaModule::Objects()), m_pBlendRow(SelectBlendRow())
+CFrameCompositor::CFrameCompositor() noexcept
+    : FreeThreadedComObject(nullptr, &MediaModule::Objects()), m_pBlendRow(SelectBlendRow())
 {
 }
 

@@ -25,7 +25,10 @@ bool IsPlaneIndex(LONG index) noexcept { return index >= 0 && index < FrameLayou
 
 } // namespace
 
-CVideoFrame::CVideoFrame() noexcept : FreeThreadedComObject(&MediaModule::Frames(), &MediaModule::Objects()) { ClearPlanes(); }
+CVideoFrame::CVideoFrame() noexcept : FreeThreadedComObject(&MediaModule::Frames(), &MediaModule::Objects())
+{
+    ClearPlanes();
+}
 
 HRESULT CVideoFrame::Duplicate(LONG mode, IUnknown** ppDuplicate) noexcept
 {
@@ -262,5 +265,7 @@ HRESULT CVideoFrame::GetFrameFlags(LONG* pFlags) noexcept
 
 HRESULT CVideoFrame::GetPlaneCount(LONG* pCount) noexcept
 {
-    return LockedComBoundary(m_oLock, [&] { return Out(pCount, static_cast<LONG>(FrameLayout::PlaneCount(m_oProperties.m_nColorSpace))); });
+    return LockedComBoundary(m_oLock, [&] {
+        return Out(pCount, static_cast<LONG>(FrameLayout::PlaneCount(m_oProperties.m_nColorSpace)));
+    });
 }

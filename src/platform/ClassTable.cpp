@@ -51,8 +51,8 @@ void CClassTable::RevokeApartment(ApartmentId apartment)
     std::vector<ComPtr<IUnknown>> classObjects;
     {
         std::lock_guard<std::mutex> guard(m_oLock);
-        const auto first = std::stable_partition(m_oEntries.begin(), m_oEntries.end(),
-                                                 [apartment](const Entry& entry) { return entry.nApartment != apartment; });
+        const auto kept = [apartment](const Entry& entry) { return entry.nApartment != apartment; };
+        const auto first = std::stable_partition(m_oEntries.begin(), m_oEntries.end(), kept);
         try {
             for (auto it = first; it != m_oEntries.end(); ++it)
                 classObjects.push_back(std::move(it->pClassObject));

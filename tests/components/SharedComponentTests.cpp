@@ -63,7 +63,8 @@ struct Round {
 Round MakeRound(IFrameConverter* converter, IFrameCompositor* compositor, int seed)
 {
     Round round;
-    ComPtr<IVideoFrame> source = PatternFrame(CSP_YUY2, kSourceWidth, kSourceHeight, kSourceWidth * 2 * kSourceHeight, seed);
+    ComPtr<IVideoFrame> source =
+        PatternFrame(CSP_YUY2, kSourceWidth, kSourceHeight, kSourceWidth * 2 * kSourceHeight, seed);
     ComPtr<IVideoFrame> destination = PatternFrame(CSP_BGRA, 64, 48, 64 * 48 * 4, seed + 100);
     if (!source || !destination)
         return round;

@@ -113,6 +113,13 @@ struct RenderRun {
     std::vector<Picture> oFrames; // every frame, when recording
 };
 
+// The overlay's class factory from the server library's DllGetClassObject.
+HRESULT GetOverlayFactory(ComPtr<IClassFactory>& factory)
+{
+    const auto getClassObject = ServerLibrary::Overlay().pGetClassObject;
+    return getClassObject ? getClassObject(CLSID_CVideoOverlay, IID_IClassFactory, factory.PutVoid()) : E_FAIL;
+}
+
 // Draws kFrames frames of the document on the calling thread as a host does: in a
 // single-threaded apartment of its own (model COINIT_APARTMENTTHREADED) or in the
 // multithreaded apartment, whose threads share one registration of the media classes
@@ -135,10 +142,7 @@ void Draw(const char* document, DWORD model, const std::vector<Picture>* referen
         ComPtr<IVideoFrame> overlayFrame;
         const HRESULT hrRegister = OrbelMediaRegisterClasses();
         if (step(hrRegister == S_OK || hrRegister == registered ? S_OK : E_FAIL, "OrbelMediaRegisterClasses") &&
-            step(ServerLibrary::Overlay().pGetClassObject
-                     ? ServerLibrary::Overlay().pGetClassObject(CLSID_CVideoOverlay, IID_IClassFactory, factory.PutVoid())
-                     : E_FAIL,
-                 "DllGetClassObject") &&
+            step(GetOverlayFactory(factory), "DllGetClassObject") &&
             step(factory->CreateInstance(nullptr, IID_IVideoOverlay, overlay.PutVoid()), "CreateInstance") &&
             step(overlay->SetXML(Bstr(std::u16string(text.begin(), text.end())).Get()) == S_OK ? S_OK : E_FAIL,
                  "SetXML gives S_OK") &&
@@ -245,7 +249,10 @@ TEST_P(ThreadStress, OverlaysOnThreadsDrawWhatOneDrawsAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, ThreadStress,
-                         ::testing::Values(StressCase{2, COINIT_APARTMENTTHREADED}, StressCase{4, COINIT_APARTMENTTHREADED},
-                                           StressCase{8, COINIT_APARTMENTTHREADED}, StressCase{2, COINIT_MULTITHREADED},
-                                           StressCase{4, COINIT_MULTITHREADED}, StressCase{8, COINIT_MULTITHREADED}),
+                         ::testing::Values(StressCase{2, COINIT_APARTMENTTHREADED},
+                                           StressCase{4, COINIT_APARTMENTTHREADED},
+                                           StressCase{8, COINIT_APARTMENTTHREADED},
+                                           StressCase{2, COINIT_MULTITHREADED},
+                                           StressCase{4, COINIT_MULTITHREADED},
+                                           StressCase{8, COINIT_MULTITHREADED}),
                          CaseName);
