@@ -8,18 +8,52 @@
 #include <media/ComPtr.h>
 #include <media/Strict.h>
 
+#include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
 
-// What OrbelMediaRegisterClasses registered: one cookie per class of the table. Used by
-// the registering thread only.
+// What OrbelMediaRegisterClasses registered in one apartment: one cookie per class of the
+// table, the number of calls not yet matched by OrbelMediaRevokeClasses, and the first
+// class object registered, by which a later call knows that the registrations still
+// stand (an apartment that ended took them with it).
 struct Registration {
-    bool m_bRegistered = false;
+    LONG m_nCalls = 0;
     std::vector<DWORD> m_oCookies;
+    ComPtr<IUnknown> m_pFirstClass;
 };
 
-Registration g_oRegistration;
+// An apartment: the thread of a single-threaded apartment, or the default identifier (no
+// thread) for the process's multithreaded apartment. A thread identifier may be given to
+// a later thread; the check of m_pFirstClass tells the two apart.
+using ApartmentKey = std::thread::id;
+
+std::mutex g_oRegistrationLock;
+std::map<ApartmentKey, Registration> g_oRegistrations; // guarded by g_oRegistrationLock
+
+// The calling thread's apartment; CO_E_NOTINITIALIZED on a thread outside any.
+HRESULT CurrentApartment(ApartmentKey& key) noexcept
+{
+    APTTYPE type = APTTYPE_CURRENT;
+    APTTYPEQUALIFIER qualifier = APTTYPEQUALIFIER_NONE;
+    const HRESULT hr = CoGetApartmentType(&type, &qualifier);
+    if (FAILED(hr))
+        return hr;
+    key = type == APTTYPE_STA || type == APTTYPE_MAINSTA ? std::this_thread::get_id() : ApartmentKey();
+    return S_OK;
+}
+
+// Whether the apartment's activation still finds the class object registered first.
+bool StillRegistered(const Registration& registration) noexcept
+{
+    ComPtr<IUnknown> found;
+    if (FAILED(CoGetClassObject(*MediaClasses().front().m_pClsid, CLSCTX_INPROC_SERVER, nullptr, IID_IUnknown,
+                                found.PutVoid())))
+        return false;
+    return found.Get() == registration.m_pFirstClass.Get();
+}
 
 // Revokes every cookie; the first failure, or S_OK.
 HRESULT RevokeAll(std::vector<DWORD>& cookies) noexcept
@@ -34,7 +68,7 @@ HRESULT RevokeAll(std::vector<DWORD>& cookies) noexcept
     return result;
 }
 
-HRESULT RegisterMediaClass(const MediaClass& entry, std::vector<DWORD>& cookies) noexcept
+HRESULT RegisterMediaClass(const MediaClass& entry, Registration& registration) noexcept
 {
     ComPtr<IClassFactory> factory;
     HRESULT hr = GetMediaClassObject(*entry.m_pClsid, IID_IClassFactory, factory.PutVoid());
@@ -42,9 +76,27 @@ HRESULT RegisterMediaClass(const MediaClass& entry, std::vector<DWORD>& cookies)
         return hr;
     DWORD cookie = 0;
     hr = CoRegisterClassObject(*entry.m_pClsid, factory.Get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
-    if (SUCCEEDED(hr))
-        cookies.push_back(cookie); // capacity reserved: cannot throw
-    return hr;
+    if (FAILED(hr))
+        return hr;
+    registration.m_oCookies.push_back(cookie); // capacity reserved: cannot throw
+    if (!registration.m_pFirstClass)
+        registration.m_pFirstClass = factory.Query<IUnknown>();
+    return S_OK;
+}
+
+// Every class of the table into the calling apartment; nothing stays registered on failure.
+HRESULT RegisterAll(Registration& registration)
+{
+    registration.m_oCookies.reserve(MediaClasses().size());
+    for (const MediaClass& entry : MediaClasses()) {
+        const HRESULT hr = RegisterMediaClass(entry, registration);
+        if (FAILED(hr)) {
+            RevokeAll(registration.m_oCookies);
+            return hr;
+        }
+    }
+    registration.m_nCalls = 1;
+    return S_OK;
 }
 
 } // namespace
@@ -72,29 +124,48 @@ STDAPI DllUnregisterServer()
 ORBEL_MEDIA_API HRESULT ORBEL_MEDIA_CALL OrbelMediaRegisterClasses()
 {
     return ComBoundary([&] {
-        if (g_oRegistration.m_bRegistered)
-            return S_FALSE;
-        std::vector<DWORD> cookies;
-        cookies.reserve(MediaClasses().size());
-        for (const MediaClass& entry : MediaClasses()) {
-            const HRESULT hr = RegisterMediaClass(entry, cookies);
-            if (FAILED(hr)) {
-                RevokeAll(cookies);
-                return hr;
+        ApartmentKey apartment;
+        if (const HRESULT hr = CurrentApartment(apartment); FAILED(hr))
+            return hr;
+        std::lock_guard<std::mutex> guard(g_oRegistrationLock);
+        auto it = g_oRegistrations.find(apartment);
+        if (it != g_oRegistrations.end()) {
+            if (StillRegistered(it->second)) {
+                ++it->second.m_nCalls;
+                return S_FALSE;
             }
+            // The apartment that registered has ended; its cookies name nothing of ours.
+            g_oRegistrations.erase(it);
         }
-        g_oRegistration.m_oCookies = std::move(cookies);
-        g_oRegistration.m_bRegistered = true;
+        Registration registration;
+        const HRESULT hr = RegisterAll(registration);
+        if (FAILED(hr))
+            return hr;
+        g_oRegistrations.emplace(apartment, std::move(registration));
         return S_OK;
     });
 }
 
 ORBEL_MEDIA_API HRESULT ORBEL_MEDIA_CALL OrbelMediaRevokeClasses()
 {
-    if (!g_oRegistration.m_bRegistered)
-        return S_FALSE;
-    g_oRegistration.m_bRegistered = false;
-    return RevokeAll(g_oRegistration.m_oCookies);
+    return ComBoundary([&] {
+        ApartmentKey apartment;
+        if (FAILED(CurrentApartment(apartment)))
+            return S_FALSE;
+        std::lock_guard<std::mutex> guard(g_oRegistrationLock);
+        auto it = g_oRegistrations.find(apartment);
+        if (it == g_oRegistrations.end())
+            return S_FALSE;
+        if (!StillRegistered(it->second)) {
+            g_oRegistrations.erase(it);
+            return S_FALSE;
+        }
+        if (--it->second.m_nCalls > 0)
+            return S_OK;
+        const HRESULT hr = RevokeAll(it->second.m_oCookies);
+        g_oRegistrations.erase(it);
+        return hr;
+    });
 }
 
 ORBEL_MEDIA_API HRESULT ORBEL_MEDIA_CALL OrbelMediaGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)

@@ -56,14 +56,15 @@ PixelRect ChromaAligned(PixelLayout layout, const PixelRect& rect, LONG width, L
 
 } // namespace
 
-CFrameCompositor::CFrameCompositor() noexcept : ComObject(nullptr, &MediaModule::Objects()), m_pBlendRow(SelectBlendRow())
+CFrameCompositor::CFrameCompositor() noexcept
+    : FreeThreadedComObject(nullptr, &MediaModule::Objects()), m_pBlendRow(SelectBlendRow())
 {
 }
 
 HRESULT CFrameCompositor::DrawOverlay(IVideoFrame* pDestination, LONG x, LONG y, IVideoFrame* pOverlay,
                                       LONG flags) noexcept
 {
-    return ComBoundary([&] {
+    return LockedComBoundary(m_oLock, [&] {
         ThrowIfFailed(MediaFaultPoint(MediaFault::DrawOverlay));
         if (!pDestination || !pOverlay)
             return E_POINTER;

@@ -23,6 +23,10 @@
 //
 // Buffers for decoded overlays and destination rows are kept between calls: once sizes are
 // stable, drawing allocates nothing.
+//
+// Threads: any thread may hold and call a compositor; DrawOverlay runs whole under its
+// lock, so that its kept buffers serve one drawing at a time. Under that lock it calls
+// both frames, never the other way round.
 #pragma once
 
 #include "convert/CPictureCodec.h"
@@ -31,9 +35,10 @@
 
 #include <media/ComObject.h>
 
+#include <mutex>
 #include <vector>
 
-class CFrameCompositor final : public ComObject<IFrameCompositor> {
+class CFrameCompositor final : public FreeThreadedComObject<IFrameCompositor> {
 public:
     CFrameCompositor() noexcept;
 
@@ -74,4 +79,6 @@ private:
     // those that may change.
     std::vector<BYTE> m_oRegion;
     std::vector<BYTE> m_oMask;
+    // Held by every interface method for its whole call.
+    std::mutex m_oLock;
 };

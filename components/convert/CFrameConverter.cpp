@@ -26,11 +26,11 @@ bool IsObject(IUnknown* p, const ComPtr<IUnknown>& identity) noexcept
 
 } // namespace
 
-CFrameConverter::CFrameConverter() noexcept : ComObject(nullptr, &MediaModule::Objects()) {}
+CFrameConverter::CFrameConverter() noexcept : FreeThreadedComObject(nullptr, &MediaModule::Objects()) {}
 
 HRESULT CFrameConverter::SetFormat(IVideoFormat* pFormat) noexcept
 {
-    return ComBoundary([&] {
+    return LockedComBoundary(m_oLock, [&] {
         ThrowIfFailed(MediaFaultPoint(MediaFault::SetFormat));
         if (!pFormat)
             return E_POINTER;
@@ -47,7 +47,7 @@ HRESULT CFrameConverter::SetFormat(IVideoFormat* pFormat) noexcept
 
 HRESULT CFrameConverter::Convert(IUnknown* pSource, IUnknown** ppResult) noexcept
 {
-    return ComBoundary([&] {
+    return LockedComBoundary(m_oLock, [&] {
         if (!pSource || !ppResult)
             return E_POINTER;
         ComPtr<IVideoFrame> frame;

@@ -24,6 +24,11 @@
 // source that contradicts its buffer, E_INVALIDARG for a width or height (target or
 // source) of 0 or below or above 2^20, MEDIA_E_UNSUPPORTED_LAYOUT for a target code this
 // library does not know, E_OUTOFMEMORY for a frame too large to allocate.
+//
+// Threads: any thread may hold and call a converter; each method runs under its lock
+// (for a Convert, the whole conversion), so that calls at once run one after the other
+// and its kept pictures and filters serve one conversion at a time. Under that lock it
+// calls the source frame and the description, never the other way round.
 #pragma once
 
 #include "CPictureConverter.h"
@@ -31,7 +36,9 @@
 #include <media/ComObject.h>
 #include <media/ComPtr.h>
 
-class CFrameConverter final : public ComObject<IFrameConverter> {
+#include <mutex>
+
+class CFrameConverter final : public FreeThreadedComObject<IFrameConverter> {
 public:
     CFrameConverter() noexcept;
 
@@ -56,4 +63,6 @@ private:
 
     Target m_oTarget;
     CPictureConverter m_oPictures;
+    // Held by every interface method for its whole call.
+    std::mutex m_oLock;
 };

@@ -23,11 +23,11 @@ HRESULT In(LONG& field, LONG value) noexcept
 
 } // namespace
 
-CVideoFormat::CVideoFormat() noexcept : ComObject(nullptr, &MediaModule::Objects()) {}
+CVideoFormat::CVideoFormat() noexcept : FreeThreadedComObject(nullptr, &MediaModule::Objects()) {}
 
 HRESULT CVideoFormat::SetDefaults() noexcept
 {
-    return ComBoundary([&] {
+    return LockedComBoundary(m_oLock, [&] {
         ThrowIfFailed(MediaFaultPoint(MediaFault::SetDefaults));
         m_oProperties = Properties();
         return S_OK;
@@ -36,50 +36,50 @@ HRESULT CVideoFormat::SetDefaults() noexcept
 
 HRESULT CVideoFormat::SetWidth(LONG width) noexcept
 {
-    return ComBoundary([&] { return In(m_oProperties.m_nWidth, width); });
+    return LockedComBoundary(m_oLock, [&] { return In(m_oProperties.m_nWidth, width); });
 }
 
 HRESULT CVideoFormat::SetHeight(LONG height) noexcept
 {
-    return ComBoundary([&] { return In(m_oProperties.m_nHeight, height); });
+    return LockedComBoundary(m_oLock, [&] { return In(m_oProperties.m_nHeight, height); });
 }
 
 HRESULT CVideoFormat::SetColorSpace(LONG code) noexcept
 {
-    return ComBoundary([&] { return In(m_oProperties.m_nColorSpace, code); });
+    return LockedComBoundary(m_oLock, [&] { return In(m_oProperties.m_nColorSpace, code); });
 }
 
 HRESULT CVideoFormat::SetAspectRatioX(LONG value) noexcept
 {
-    return ComBoundary([&] { return In(m_oProperties.m_nAspectX, value); });
+    return LockedComBoundary(m_oLock, [&] { return In(m_oProperties.m_nAspectX, value); });
 }
 
 HRESULT CVideoFormat::SetAspectRatioY(LONG value) noexcept
 {
-    return ComBoundary([&] { return In(m_oProperties.m_nAspectY, value); });
+    return LockedComBoundary(m_oLock, [&] { return In(m_oProperties.m_nAspectY, value); });
 }
 
 HRESULT CVideoFormat::GetWidth(LONG* pWidth) noexcept
 {
-    return ComBoundary([&] { return Out(pWidth, m_oProperties.m_nWidth); });
+    return LockedComBoundary(m_oLock, [&] { return Out(pWidth, m_oProperties.m_nWidth); });
 }
 
 HRESULT CVideoFormat::GetHeight(LONG* pHeight) noexcept
 {
-    return ComBoundary([&] { return Out(pHeight, m_oProperties.m_nHeight); });
+    return LockedComBoundary(m_oLock, [&] { return Out(pHeight, m_oProperties.m_nHeight); });
 }
 
 HRESULT CVideoFormat::GetColorSpace(LONG* pCode) noexcept
 {
-    return ComBoundary([&] { return Out(pCode, m_oProperties.m_nColorSpace); });
+    return LockedComBoundary(m_oLock, [&] { return Out(pCode, m_oProperties.m_nColorSpace); });
 }
 
 HRESULT CVideoFormat::GetAspectRatioX(LONG* pValue) noexcept
 {
-    return ComBoundary([&] { return Out(pValue, m_oProperties.m_nAspectX); });
+    return LockedComBoundary(m_oLock, [&] { return Out(pValue, m_oProperties.m_nAspectX); });
 }
 
 HRESULT CVideoFormat::GetAspectRatioY(LONG* pValue) noexcept
 {
-    return ComBoundary([&] { return Out(pValue, m_oProperties.m_nAspectY); });
+    return LockedComBoundary(m_oLock, [&] { return Out(pValue, m_oProperties.m_nAspectY); });
 }

@@ -3,13 +3,19 @@
 // It holds width, height, colour-space code and aspect pair as they are set, any values:
 // the converter, not the description, judges them. Defaults (at creation and after
 // SetDefaults): 0 x 0, CSP_BGRA, aspect 0 : 0. Getters give E_POINTER for a null pointer.
+//
+// Threads: any thread may hold and call a description; each method runs under its lock.
+// A converter reads the properties one getter at a time, so a description changed by one
+// thread while another gives it to SetFormat may pass a mix of old and new values.
 #pragma once
 
 #include <orbel/Media.h>
 
 #include <media/ComObject.h>
 
-class CVideoFormat final : public ComObject<ComInterface<IVideoFormat, IMediaFormat>> {
+#include <mutex>
+
+class CVideoFormat final : public FreeThreadedComObject<ComInterface<IVideoFormat, IMediaFormat>> {
 public:
     CVideoFormat() noexcept;
 
@@ -35,4 +41,6 @@ private:
     };
 
     Properties m_oProperties;
+    // Held by every interface method for its whole call.
+    std::mutex m_oLock;
 };

@@ -27,13 +27,13 @@ constexpr LONG kMaxConvertedSide = 1 << 20;
 } // namespace
 
 CImageEffects::CImageEffects() noexcept
-    : ComObject(nullptr, &MediaModule::Objects()), m_pChromaKeyRow(SelectChromaKeyRow())
+    : FreeThreadedComObject(nullptr, &MediaModule::Objects()), m_pChromaKeyRow(SelectChromaKeyRow())
 {
 }
 
 HRESULT CImageEffects::LoadEffect(BSTR description, VARIANT_BOOL* pAccepted) noexcept
 {
-    return ComBoundary([&] {
+    return LockedComBoundary(m_oLock, [&] {
         if (!pAccepted)
             return E_POINTER;
         *pAccepted = VARIANT_FALSE;
@@ -56,7 +56,7 @@ HRESULT CImageEffects::LoadEffect(BSTR description, VARIANT_BOOL* pAccepted) noe
 
 HRESULT CImageEffects::SetEffectTime(double time) noexcept
 {
-    return ComBoundary([&] {
+    return LockedComBoundary(m_oLock, [&] {
         ThrowIfFailed(MediaFaultPoint(MediaFault::SetEffectTime));
         m_dEffectTime = time;
         return S_OK;
@@ -65,7 +65,7 @@ HRESULT CImageEffects::SetEffectTime(double time) noexcept
 
 HRESULT CImageEffects::SetSource(LONG input, VARIANT source) noexcept
 {
-    return ComBoundary([&] {
+    return LockedComBoundary(m_oLock, [&] {
         ThrowIfFailed(MediaFaultPoint(MediaFault::SetSource));
         if (input < 0 || input >= kInputs || V_VT(&source) != VT_UNKNOWN)
             return E_INVALIDARG;
@@ -80,9 +80,9 @@ HRESULT CImageEffects::SetSource(LONG input, VARIANT source) noexcept
 
 HRESULT CImageEffects::GetResult(LONG output, VARIANT* pResult) noexcept
 {
-    // Taken before anything can fail: the output goes with this call however it ends.
-    ComPtr<IVideoFrame> pOutput = std::move(m_pOutput);
-    return ComBoundary([&] {
+    return LockedComBoundary(m_oLock, [&] {
+        // Taken before anything can fail: the output goes with this call however it ends.
+        ComPtr<IVideoFrame> pOutput = std::move(m_pOutput);
         ThrowIfFailed(MediaFaultPoint(MediaFault::GetResult));
         if (!pResult)
             return E_POINTER;
@@ -99,7 +99,12 @@ HRESULT CImageEffects::GetResult(LONG output, VARIANT* pResult) noexcept
 
 HRESULT CImageEffects::Process(VARIANT_BOOL* pMade) noexcept
 {
-    const HRESULT hr = ComBoundary([&] {
+    return LockedComBoundary(m_oLock, [&] {
+        // The inputs go when Process ends, however it ends.
+        struct CInputsRelease {
+            CImageEffects& m_oEffects;
+            ~CInputsRelease() { m_oEffects.ReleaseInputs(); }
+        } oRelease{*this};
         if (!pMade)
             return E_POINTER;
         *pMade = VARIANT_FALSE;
@@ -113,8 +118,6 @@ HRESULT CImageEffects::Process(VARIANT_BOOL* pMade) noexcept
             *pMade = VARIANT_TRUE;
         return hr;
     });
-    ReleaseInputs();
-    return hr;
 }
 
 void CImageEffects::ReleaseInputs() noexcept

@@ -44,6 +44,10 @@
 // a pure output). Any call lets the output go, whatever its result, so an output is
 // handed out at most once and never outlives the call that could take it. No output:
 // E_UNEXPECTED, *pResult untouched; an output number other than 0: E_INVALIDARG.
+//
+// Threads: any thread may hold and call a processor; each method runs under its lock (for
+// a Process, the whole effect), so that calls at once run one after the other. Under
+// that lock it calls its input frames, never the other way round.
 #pragma once
 
 #include "EffectDescription.h"
@@ -58,7 +62,9 @@
 #include <media/ComObject.h>
 #include <media/ComPtr.h>
 
-class CImageEffects final : public ComObject<IImageEffects> {
+#include <mutex>
+
+class CImageEffects final : public FreeThreadedComObject<IImageEffects> {
 public:
     CImageEffects() noexcept;
 
@@ -92,4 +98,6 @@ private:
     CSourcePicture m_oFrom;
     CSourcePicture m_oTo;
     CTransitionScratch m_oScratch;
+    // Held by every interface method for its whole call.
+    std::mutex m_oLock;
 };

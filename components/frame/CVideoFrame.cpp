@@ -25,11 +25,14 @@ bool IsPlaneIndex(LONG index) noexcept { return index >= 0 && index < FrameLayou
 
 } // namespace
 
-CVideoFrame::CVideoFrame() noexcept : ComObject(&MediaModule::Frames(), &MediaModule::Objects()) { ClearPlanes(); }
+CVideoFrame::CVideoFrame() noexcept : FreeThreadedComObject(&MediaModule::Frames(), &MediaModule::Objects())
+{
+    ClearPlanes();
+}
 
 HRESULT CVideoFrame::Duplicate(LONG mode, IUnknown** ppDuplicate) noexcept
 {
-    return ComBoundary([&] {
+    return LockedComBoundary(m_oLock, [&] {
         if (!ppDuplicate)
             return E_POINTER;
         *ppDuplicate = nullptr;
@@ -59,7 +62,7 @@ HRESULT CVideoFrame::QueryInterface(REFIID riid, void** ppv) noexcept
             return hr;
         }
     }
-    return ComObject::QueryInterface(riid, ppv);
+    return FreeThreadedComObject::QueryInterface(riid, ppv);
 }
 
 HRESULT CVideoFrame::AllocateBuffer(LONG byteCount) noexcept
@@ -76,7 +79,7 @@ HRESULT CVideoFrame::AllocateBufferOf(LONG byteCount, bool bZero) noexcept
 {
     if (const HRESULT hr = MediaFaultPoint(MediaFault::AllocateBuffer); FAILED(hr))
         return hr;
-    return ComBoundary([&] {
+    return LockedComBoundary(m_oLock, [&] {
         if (byteCount < 0)
             return E_INVALIDARG;
         Buffer buffer;
@@ -116,17 +119,17 @@ void CVideoFrame::ClearPlanes() noexcept
 
 HRESULT CVideoFrame::GetBuffer(BYTE** ppBuffer) noexcept
 {
-    return ComBoundary([&] { return Out(ppBuffer, m_pBuffer.get()); });
+    return LockedComBoundary(m_oLock, [&] { return Out(ppBuffer, m_pBuffer.get()); });
 }
 
 HRESULT CVideoFrame::GetBufferSize(LONG* pByteCount) noexcept
 {
-    return ComBoundary([&] { return Out(pByteCount, m_nBufferSize); });
+    return LockedComBoundary(m_oLock, [&] { return Out(pByteCount, m_nBufferSize); });
 }
 
 HRESULT CVideoFrame::GetPlane(LONG index, BYTE** ppPlane) noexcept
 {
-    return ComBoundary([&] {
+    return LockedComBoundary(m_oLock, [&] {
         if (!ppPlane)
             return E_POINTER;
         *ppPlane = nullptr;
@@ -140,7 +143,7 @@ HRESULT CVideoFrame::GetPlane(LONG index, BYTE** ppPlane) noexcept
 
 HRESULT CVideoFrame::SetPlane(LONG index, BYTE* pPlane) noexcept
 {
-    return ComBoundary([&] {
+    return LockedComBoundary(m_oLock, [&] {
         if (!IsPlaneIndex(index) || !pPlane || !m_pBuffer)
             return E_INVALIDARG;
         // Compared as addresses: a pointer into another object has no defined order.
@@ -155,7 +158,7 @@ HRESULT CVideoFrame::SetPlane(LONG index, BYTE* pPlane) noexcept
 
 HRESULT CVideoFrame::SetStride(LONG index, LONG bytesPerRow) noexcept
 {
-    return ComBoundary([&] {
+    return LockedComBoundary(m_oLock, [&] {
         if (!IsPlaneIndex(index) || bytesPerRow < 0)
             return E_INVALIDARG;
         m_oProperties.m_nStrides[index] = bytesPerRow;
@@ -165,7 +168,7 @@ HRESULT CVideoFrame::SetStride(LONG index, LONG bytesPerRow) noexcept
 
 HRESULT CVideoFrame::GetStride(LONG index, LONG* pBytesPerRow) noexcept
 {
-    return ComBoundary([&] {
+    return LockedComBoundary(m_oLock, [&] {
         if (!pBytesPerRow)
             return E_POINTER;
         *pBytesPerRow = 0;
@@ -178,12 +181,12 @@ HRESULT CVideoFrame::GetStride(LONG index, LONG* pBytesPerRow) noexcept
 
 HRESULT CVideoFrame::GetColorSpace(LONG* pCode) noexcept
 {
-    return ComBoundary([&] { return Out(pCode, m_oProperties.m_nColorSpace); });
+    return LockedComBoundary(m_oLock, [&] { return Out(pCode, m_oProperties.m_nColorSpace); });
 }
 
 HRESULT CVideoFrame::SetColorSpace(LONG code) noexcept
 {
-    return ComBoundary([&] {
+    return LockedComBoundary(m_oLock, [&] {
         if (FrameLayout::PlaneCount(code) == 0)
             return E_INVALIDARG;
         m_oProperties.m_nColorSpace = code;
@@ -193,12 +196,12 @@ HRESULT CVideoFrame::SetColorSpace(LONG code) noexcept
 
 HRESULT CVideoFrame::GetWidth(LONG* pWidth) noexcept
 {
-    return ComBoundary([&] { return Out(pWidth, m_oProperties.m_nWidth); });
+    return LockedComBoundary(m_oLock, [&] { return Out(pWidth, m_oProperties.m_nWidth); });
 }
 
 HRESULT CVideoFrame::SetWidth(LONG width) noexcept
 {
-    return ComBoundary([&] {
+    return LockedComBoundary(m_oLock, [&] {
         if (width < 0)
             return E_INVALIDARG;
         m_oProperties.m_nWidth = width;
@@ -208,12 +211,12 @@ HRESULT CVideoFrame::SetWidth(LONG width) noexcept
 
 HRESULT CVideoFrame::GetHeight(LONG* pHeight) noexcept
 {
-    return ComBoundary([&] { return Out(pHeight, m_oProperties.m_nHeight); });
+    return LockedComBoundary(m_oLock, [&] { return Out(pHeight, m_oProperties.m_nHeight); });
 }
 
 HRESULT CVideoFrame::SetHeight(LONG height) noexcept
 {
-    return ComBoundary([&] {
+    return LockedComBoundary(m_oLock, [&] {
         if (height < 0)
             return E_INVALIDARG;
         m_oProperties.m_nHeight = height;
@@ -223,12 +226,12 @@ HRESULT CVideoFrame::SetHeight(LONG height) noexcept
 
 HRESULT CVideoFrame::GetAspectRatioX(LONG* pValue) noexcept
 {
-    return ComBoundary([&] { return Out(pValue, m_oProperties.m_nAspectX); });
+    return LockedComBoundary(m_oLock, [&] { return Out(pValue, m_oProperties.m_nAspectX); });
 }
 
 HRESULT CVideoFrame::SetAspectRatioX(LONG value) noexcept
 {
-    return ComBoundary([&] {
+    return LockedComBoundary(m_oLock, [&] {
         m_oProperties.m_nAspectX = value;
         return S_OK;
     });
@@ -236,12 +239,12 @@ HRESULT CVideoFrame::SetAspectRatioX(LONG value) noexcept
 
 HRESULT CVideoFrame::GetAspectRatioY(LONG* pValue) noexcept
 {
-    return ComBoundary([&] { return Out(pValue, m_oProperties.m_nAspectY); });
+    return LockedComBoundary(m_oLock, [&] { return Out(pValue, m_oProperties.m_nAspectY); });
 }
 
 HRESULT CVideoFrame::SetAspectRatioY(LONG value) noexcept
 {
-    return ComBoundary([&] {
+    return LockedComBoundary(m_oLock, [&] {
         m_oProperties.m_nAspectY = value;
         return S_OK;
     });
@@ -249,7 +252,7 @@ HRESULT CVideoFrame::SetAspectRatioY(LONG value) noexcept
 
 HRESULT CVideoFrame::SetFrameFlags(LONG flags) noexcept
 {
-    return ComBoundary([&] {
+    return LockedComBoundary(m_oLock, [&] {
         m_oProperties.m_nFlags = flags;
         return S_OK;
     });
@@ -257,10 +260,12 @@ HRESULT CVideoFrame::SetFrameFlags(LONG flags) noexcept
 
 HRESULT CVideoFrame::GetFrameFlags(LONG* pFlags) noexcept
 {
-    return ComBoundary([&] { return Out(pFlags, m_oProperties.m_nFlags); });
+    return LockedComBoundary(m_oLock, [&] { return Out(pFlags, m_oProperties.m_nFlags); });
 }
 
 HRESULT CVideoFrame::GetPlaneCount(LONG* pCount) noexcept
 {
-    return ComBoundary([&] { return Out(pCount, static_cast<LONG>(FrameLayout::PlaneCount(m_oProperties.m_nColorSpace))); });
+    return LockedComBoundary(m_oLock, [&] {
+        return Out(pCount, static_cast<LONG>(FrameLayout::PlaneCount(m_oProperties.m_nColorSpace)));
+    });
 }

@@ -11,6 +11,11 @@
 // FrameLayout::kMaxPlanes - 1 whatever the code. Setters refuse an unknown code and a
 // negative size, stride or byte count with E_INVALIDARG and change nothing; null out
 // pointers get E_POINTER.
+//
+// Threads: any thread may hold and call a frame (its count is atomic); each method runs
+// under the frame's lock, so that two calls at once run one after the other and each sees
+// the properties whole. The bytes behind GetBuffer and GetPlane are not guarded: threads
+// that write them while others read the same frame order that themselves.
 #pragma once
 
 #include "FrameBufferPool.h"
@@ -21,10 +26,11 @@
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 // IDispatch makes a frame usable from automation clients (scripts): VideoFrameDispatch.cpp
 // describes its members.
-class CVideoFrame final : public ComObject<ComInterface<IVideoFrame, IMediaData>, IDispatch> {
+class CVideoFrame final : public FreeThreadedComObject<ComInterface<IVideoFrame, IMediaData>, IDispatch> {
 public:
     CVideoFrame() noexcept;
 
@@ -104,4 +110,6 @@ private:
     LONG m_nBufferSize = 0;
     // Byte offsets of the planes in the buffer, or kNoPlane.
     LONG m_nPlaneOffsets[FrameLayout::kMaxPlanes];
+    // Held by every interface method for its whole call.
+    std::mutex m_oLock;
 };

@@ -19,13 +19,19 @@
 #  define ORBEL_MEDIA_API extern "C" __attribute__((visibility("default")))
 #endif
 
-// Registers every media class in the calling thread's class table (CoRegisterClassObject,
-// CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), so that CoCreateInstance finds them.
-// Registering again while registered does nothing and returns S_FALSE. On a failure
-// nothing stays registered.
+// Registers every media class in the calling thread's apartment (CoRegisterClassObject,
+// CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), so that CoCreateInstance from that apartment
+// finds them: a thread of a single-threaded apartment registers for itself, a thread of
+// the multithreaded apartment for every thread in it. Each apartment that draws calls it
+// once (any thread, any number of apartments, at the same time). Calls are counted per
+// apartment: S_OK registers; a further call while registered registers nothing, returns
+// S_FALSE and is counted too. On a failure nothing stays registered by that call;
+// CO_E_NOTINITIALIZED on a thread that has not called CoInitialize(Ex).
 ORBEL_MEDIA_API HRESULT ORBEL_MEDIA_CALL OrbelMediaRegisterClasses();
-// Revokes what OrbelMediaRegisterClasses registered; S_FALSE when nothing was. Call it
-// from the thread that registered.
+// Matches one OrbelMediaRegisterClasses of the calling thread's apartment; the last one
+// revokes what it registered. S_FALSE when the apartment has nothing registered. Revoke
+// before the apartment ends (the thread's last CoUninitialize): an apartment that ends
+// takes its registrations with it, and a later registration starts afresh.
 ORBEL_MEDIA_API HRESULT ORBEL_MEDIA_CALL OrbelMediaRevokeClasses();
 // The class factory of one media class, as DllGetClassObject gives it.
 ORBEL_MEDIA_API HRESULT ORBEL_MEDIA_CALL OrbelMediaGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv);

@@ -2,7 +2,9 @@
 //
 // A creator makes one object and hands out the interface riid of it in *ppv (null on
 // failure); CreateComObject<T> is the creator of any ComObject class T with a default
-// constructor. CClassFactory serves one creator; it refuses aggregation.
+// constructor. CClassFactory serves one creator; it refuses aggregation. A factory sits in
+// the process's class table, where every thread reaches it: its count is atomic, and it
+// keeps nothing else that changes.
 //
 // Module lock count: a factory counts itself in it for its whole life, and LockServer adds
 // or removes one lock (the module's, not the factory's: a lock taken through one factory
@@ -29,11 +31,11 @@ HRESULT CreateComObject(REFIID riid, void** ppv) noexcept
     });
 }
 
-class CClassFactory final : public ComObject<IClassFactory> {
+class CClassFactory final : public FreeThreadedComObject<IClassFactory> {
 public:
     // lockCount is the module lock count and must outlive the factory.
     CClassFactory(ComCreator pCreate, ComCounter& lockCount) noexcept
-        : ComObject(nullptr, &lockCount), m_pCreate(pCreate), m_pLockCount(&lockCount)
+        : FreeThreadedComObject(nullptr, &lockCount), m_pCreate(pCreate), m_pLockCount(&lockCount)
     {
     }
 

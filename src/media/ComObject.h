@@ -7,9 +7,13 @@
 // always answered, through the first entry, so that every query for it gives the same
 // pointer (the object's identity).
 //
-// Reference counting follows the apartment model: the count is not atomic, and an object
-// is used by the thread of its apartment only. A new object holds one reference, owned by
-// its creator (take it with ComPtr<T>::Attach); the last Release deletes it.
+// The class chooses how its references are counted. ComObject follows the apartment
+// model: the count is a plain integer and the object is used by the thread of its
+// apartment only. FreeThreadedComObject counts atomically, for objects that any thread
+// may hold and release (class objects, cached type information, the media components);
+// whatever else such a class keeps that two threads could reach at once it guards itself.
+// A new object holds one reference, owned by its creator (take it with
+// ComPtr<T>::Attach); the last Release deletes it, on whichever thread makes it.
 //
 // Counters (ComCounter) are shared between threads and atomic. An object may be given up
 // to two: one for the instances of its class and one for its module; each is incremented
@@ -73,14 +77,37 @@ struct FirstOf {
 
 } // namespace ComObjectDetail
 
-template <class... Entries>
-class ComObject : public ComObjectDetail::EntryTraits<Entries>::Interface... {
+// The count of an object of the apartment model: one thread changes it.
+class ApartmentReferenceCount {
+public:
+    ULONG Increment() noexcept { return ++m_nValue; }
+    ULONG Decrement() noexcept { return --m_nValue; }
+
+private:
+    ULONG m_nValue = 1;
+};
+
+// The count of an object that any thread may hold. The last decrement acquires what the
+// other threads released, so that the deletion sees every write they made to the object.
+class AtomicReferenceCount {
+public:
+    ULONG Increment() noexcept { return m_nValue.fetch_add(1, std::memory_order_relaxed) + 1; }
+    ULONG Decrement() noexcept { return m_nValue.fetch_sub(1, std::memory_order_acq_rel) - 1; }
+
+private:
+    std::atomic<ULONG> m_nValue{1};
+};
+
+// The implementation shared by ComObject and FreeThreadedComObject; Count is one of the
+// two counts above.
+template <class Count, class... Entries>
+class ComObjectWith : public ComObjectDetail::EntryTraits<Entries>::Interface... {
     static_assert(sizeof...(Entries) > 0, "a COM object implements at least one interface");
     using Primary = typename ComObjectDetail::EntryTraits<typename ComObjectDetail::FirstOf<Entries...>::Type>::Interface;
 
 public:
-    ComObject(const ComObject&) = delete;
-    ComObject& operator=(const ComObject&) = delete;
+    ComObjectWith(const ComObjectWith&) = delete;
+    ComObjectWith& operator=(const ComObjectWith&) = delete;
 
     // *ppv is null on every failure: E_POINTER for a null ppv, E_NOINTERFACE for an
     // interface the object does not offer. On success it holds a new reference.
@@ -98,10 +125,10 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG STDMETHODCALLTYPE AddRef() noexcept override { return ++m_nReferences; }
+    ULONG STDMETHODCALLTYPE AddRef() noexcept override { return m_oReferences.Increment(); }
     ULONG STDMETHODCALLTYPE Release() noexcept override
     {
-        const ULONG remaining = --m_nReferences;
+        const ULONG remaining = m_oReferences.Decrement();
         if (remaining == 0)
             delete this;
         return remaining;
@@ -110,7 +137,7 @@ public:
 protected:
     // pClassCount and pModuleCount, when given, count this object for its whole life and
     // must outlive it.
-    explicit ComObject(ComCounter* pClassCount = nullptr, ComCounter* pModuleCount = nullptr) noexcept
+    explicit ComObjectWith(ComCounter* pClassCount = nullptr, ComCounter* pModuleCount = nullptr) noexcept
         : m_pClassCount(pClassCount), m_pModuleCount(pModuleCount)
     {
         if (m_pClassCount)
@@ -118,7 +145,7 @@ protected:
         if (m_pModuleCount)
             m_pModuleCount->Increment();
     }
-    virtual ~ComObject()
+    virtual ~ComObjectWith()
     {
         if (m_pModuleCount)
             m_pModuleCount->Decrement();
@@ -135,7 +162,21 @@ private:
         return *ppv != nullptr;
     }
 
-    ULONG m_nReferences = 1;
+    Count m_oReferences;
     ComCounter* m_pClassCount;
     ComCounter* m_pModuleCount;
+};
+
+// An object of the apartment model: a plain count.
+template <class... Entries>
+class ComObject : public ComObjectWith<ApartmentReferenceCount, Entries...> {
+protected:
+    using ComObjectWith<ApartmentReferenceCount, Entries...>::ComObjectWith;
+};
+
+// An object any thread may hold: an atomic count.
+template <class... Entries>
+class FreeThreadedComObject : public ComObjectWith<AtomicReferenceCount, Entries...> {
+protected:
+    using ComObjectWith<AtomicReferenceCount, Entries...>::ComObjectWith;
 };

@@ -26,7 +26,9 @@ HRESULT CopyText(const std::u16string& text, BSTR* out)
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-class CErrorInfo final : public ComObject<IErrorInfo, ICreateErrorInfo> {
+// Counted atomically: a client may hand the object to another thread. Its fields are
+// written by its creator before it is set as a thread's error information.
+class CErrorInfo final : public FreeThreadedComObject<IErrorInfo, ICreateErrorInfo> {
 public:
     HRESULT STDMETHODCALLTYPE GetGUID(GUID* pGUID) noexcept override
     {

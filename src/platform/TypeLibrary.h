@@ -1,5 +1,7 @@
 // A type library of the layer: a view of one ORBEL_TYPELIB_RESOURCE, and the type
-// information of each of its types.
+// information of each of its types. Servers cache type information and hand it to
+// objects on every thread: both classes count atomically and change nothing after
+// construction, so any thread may call them at any time.
 #pragma once
 
 #include "media/ComObject.h"
@@ -10,7 +12,7 @@
 ORBEL_INTERFACE_ID(ITypeLib, IID_ITypeLib);
 ORBEL_INTERFACE_ID(ITypeInfo, IID_ITypeInfo);
 
-class CTypeLibrary final : public ComObject<ITypeLib> {
+class CTypeLibrary final : public FreeThreadedComObject<ITypeLib> {
 public:
     // The resource must stay valid for the object's life (its library stays loaded).
     explicit CTypeLibrary(const ORBEL_TYPELIB_RESOURCE& oResource) noexcept : m_oResource(oResource) {}
@@ -34,7 +36,7 @@ private:
     const ORBEL_TYPELIB_RESOURCE& m_oResource;
 };
 
-class CTypeInformation final : public ComObject<ITypeInfo> {
+class CTypeInformation final : public FreeThreadedComObject<ITypeInfo> {
 public:
     CTypeInformation(ComPtr<CTypeLibrary> pLibrary, UINT nIndex) noexcept
         : m_pLibrary(std::move(pLibrary)), m_nIndex(nIndex)

@@ -4,6 +4,10 @@
 #include <media/ClassFactory.h>
 #include <media/ComObject.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 struct ITestBase : IUnknown {
     virtual LONG STDMETHODCALLTYPE Base() = 0;
 };
@@ -35,6 +39,12 @@ public:
 };
 
 ComPtr<CProbe> NewProbe() { return ComPtr<CProbe>::Attach(new CProbe()); }
+
+class CSharedProbe final : public FreeThreadedComObject<ITestOther> {
+public:
+    CSharedProbe() noexcept : FreeThreadedComObject(&g_oProbes, &g_oModuleObjects) {}
+    LONG STDMETHODCALLTYPE Other() override { return 3; }
+};
 
 // The IUnknown the object answers: its identity.
 void* Identity(IUnknown* p)
@@ -92,6 +102,40 @@ TEST(ComObject, CountsReferencesAndDeletesOnLastRelease)
     }
     EXPECT_EQ(probes, g_oProbes.Value());
     EXPECT_EQ(objects, g_oModuleObjects.Value());
+}
+
+// Threads taking and giving back references at once lose none: each thread's references
+// come and go through ComPtr copies, queries and releases, and the object is deleted once,
+// by whichever thread lets go of the last one.
+TEST(ComObject, FreeThreadedCountsLoseNoReferenceAcrossThreads)
+{
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 20000;
+    const LONG probes = g_oProbes.Value();
+    ComPtr<CSharedProbe> probe = ComPtr<CSharedProbe>::Attach(new CSharedProbe());
+    int failures[kThreads] = {};
+    std::atomic<int> waiting{kThreads};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i, own = probe] {
+            --waiting;
+            while (waiting > 0)
+                std::this_thread::yield();
+            for (int n = 0; n < kRounds; ++n) {
+                ComPtr<CSharedProbe> copy = own;
+                ComPtr<ITestOther> other;
+                failures[i] += copy->QueryInterface(IID_ITestOther, other.PutVoid()) != S_OK || other->Other() != 3;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int i = 0; i < kThreads; ++i)
+        EXPECT_EQ(0, failures[i]) << "thread " << i;
+    // The creator's reference alone is left: one more and one less read it.
+    EXPECT_EQ(2u, probe->AddRef());
+    EXPECT_EQ(1u, probe->Release());
+    probe.Reset();
+    EXPECT_EQ(probes, g_oProbes.Value()) << "deleted with the last reference";
 }
 
 TEST(ClassFactory, CreatesObjectsAndRefusesAggregation)

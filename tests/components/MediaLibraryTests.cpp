@@ -92,12 +92,18 @@ TEST_F(MediaLibrary, RegistersEveryClassOnceAndRevokes)
             << "not registered yet";
     }
     ASSERT_HR(S_OK, OrbelMediaRegisterClasses());
-    EXPECT_HR(S_FALSE, OrbelMediaRegisterClasses()) << "registering again does nothing";
+    EXPECT_HR(S_FALSE, OrbelMediaRegisterClasses()) << "registering again registers nothing, and is counted";
     EXPECT_HR(S_FALSE, ExportedCanUnloadNow()) << "the class table holds the factories";
     for (const CLSID* clsid : kClasses) {
         ComPtr<IUnknown> object;
         EXPECT_HR(S_OK, CoCreateInstance(*clsid, nullptr, CLSCTX_ALL, IID_IUnknown, object.PutVoid()));
         EXPECT_TRUE(object);
+    }
+    ASSERT_HR(S_OK, OrbelMediaRevokeClasses()) << "matches the second registration";
+    for (const CLSID* clsid : kClasses) {
+        ComPtr<IUnknown> object;
+        EXPECT_HR(S_OK, CoCreateInstance(*clsid, nullptr, CLSCTX_ALL, IID_IUnknown, object.PutVoid()))
+            << "still registered for the first";
     }
     ASSERT_HR(S_OK, OrbelMediaRevokeClasses());
     EXPECT_HR(S_FALSE, OrbelMediaRevokeClasses()) << "nothing left to revoke";

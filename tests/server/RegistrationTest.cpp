@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 ORBEL_INTERFACE_ID(IProvideClassInfo, IID_IProvideClassInfo);
 
@@ -114,4 +117,51 @@ TEST_F(RegistrationTest, ClassInfoComesFromTheRegisteredLibrary)
     ComPtr<ITypeInfo> again;
     EXPECT_EQ(object->GetClassInfo(again.Put()), S_OK);
     EXPECT_EQ(again.Get(), info.Get());
+}
+
+// The cached type information is handed to objects on every thread: its count must come
+// back to where it was however many threads take and release it at once.
+TEST_F(RegistrationTest, ClassInfoKeepsItsCountUnderThreads)
+{
+    ASSERT_EQ(m_oServer.pRegisterServer(), S_OK);
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(m_oServer.pGetClassObject(CLSID_CVideoOverlay, IID_IClassFactory, factory.PutVoid()), S_OK);
+    ComPtr<IProvideClassInfo> object;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IProvideClassInfo, object.PutVoid()), S_OK);
+    ComPtr<ITypeInfo> info;
+    ASSERT_EQ(object->GetClassInfo(info.Put()), S_OK);
+    // The count with our reference, read as one more and one less.
+    const auto count = [&info] {
+        info->AddRef();
+        return info->Release();
+    };
+    const ULONG before = count();
+
+    constexpr int kThreads = 8;
+    constexpr int kCalls = 1000;
+    std::atomic<int> waiting{kThreads};
+    int failures[kThreads] = {};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            CoInitialize(nullptr);
+            {
+                ComPtr<IProvideClassInfo> own;
+                factory->CreateInstance(nullptr, IID_IProvideClassInfo, own.PutVoid());
+                // Every thread starts calling once all have their object, so that the calls overlap.
+                --waiting;
+                while (waiting > 0)
+                    std::this_thread::yield();
+                for (int n = 0; n < kCalls; ++n) {
+                    ComPtr<ITypeInfo> got;
+                    failures[i] += !own || own->GetClassInfo(got.Put()) != S_OK || got.Get() != info.Get();
+                }
+            }
+            CoUninitialize();
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int i = 0; i < kThreads; ++i)
+        EXPECT_EQ(failures[i], 0) << "thread " << i << ": calls that did not give the cached information";
+    EXPECT_EQ(count(), before) << "every reference handed out was given back";
 }

@@ -57,6 +57,7 @@ inline constexpr HRESULT CO_E_NOTINITIALIZED = static_cast<HRESULT>(0x800401F0u)
 inline constexpr HRESULT CO_E_CLASSSTRING = static_cast<HRESULT>(0x800401F3u);
 inline constexpr HRESULT CO_E_OBJNOTREG = static_cast<HRESULT>(0x800401FBu);
 inline constexpr HRESULT RPC_E_CHANGED_MODE = static_cast<HRESULT>(0x80010106u);
+inline constexpr HRESULT RPC_E_WRONG_THREAD = static_cast<HRESULT>(0x8001010Eu);
 
 // Class contexts and registration flags.
 enum CLSCTX : DWORD {
@@ -76,6 +77,18 @@ enum REGCLS : DWORD {
 enum COINIT : DWORD {
     COINIT_MULTITHREADED = 0x0,
     COINIT_APARTMENTTHREADED = 0x2,
+};
+// The kinds of apartment CoGetApartmentType reports; this layer has no neutral
+// apartment and reports its first single-threaded apartment as APTTYPE_STA.
+enum APTTYPE : int {
+    APTTYPE_CURRENT = -1,
+    APTTYPE_STA = 0,
+    APTTYPE_MTA = 1,
+    APTTYPE_NA = 2,
+    APTTYPE_MAINSTA = 3,
+};
+enum APTTYPEQUALIFIER : int {
+    APTTYPEQUALIFIER_NONE = 0,
 };
 
 struct IUnknown {
@@ -101,18 +114,28 @@ inline constexpr IID IID_IClassFactory = {0x00000001, 0x0000, 0x0000, {0xC0, 0x0
 
 // Initialisation is counted per thread, as on Windows. Activation on a thread that has
 // not initialised fails with CO_E_NOTINITIALIZED, as it does there, so that a host that
-// works here also works on Windows.
+// works here also works on Windows. The first initialisation of a thread enters an
+// apartment: COINIT_APARTMENTTHREADED a single-threaded apartment of the thread's own,
+// COINIT_MULTITHREADED the process's one multithreaded apartment. The last
+// CoUninitialize leaves it; an apartment that ends (the multithreaded one when its last
+// thread leaves) revokes the class objects it registered and did not revoke.
 STDAPI CoInitialize(LPVOID reserved);
 STDAPI CoInitializeEx(LPVOID reserved, DWORD coInit);
 STDAPI_(void) CoUninitialize();
+// The calling thread's apartment: APTTYPE_STA or APTTYPE_MTA with APTTYPEQUALIFIER_NONE;
+// CO_E_NOTINITIALIZED (and APTTYPE_CURRENT) on a thread that has not initialised.
+STDAPI CoGetApartmentType(APTTYPE* pAptType, APTTYPEQUALIFIER* pAptQualifier);
 
-// The process class table, searched first by activation.
+// The process class table, searched first by activation. A registration belongs to the
+// calling thread's apartment and serves activation from that apartment only; it is
+// revoked from that apartment too (RPC_E_WRONG_THREAD from another). Any thread may call
+// these.
 STDAPI CoRegisterClassObject(REFCLSID rclsid, IUnknown* pUnk, DWORD dwClsContext, DWORD flags, DWORD* lpdwRegister);
 STDAPI CoRevokeClassObject(DWORD dwRegister);
 STDAPI CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID reserved, REFIID riid, LPVOID* ppv);
-// Activation looks in the process class table first, then, for CLSCTX_INPROC_SERVER, in
-// the registry: CLSID\{clsid}\InprocServer32 names a library by absolute path, which is
-// loaded (and stays loaded) and asked through its DllGetClassObject.
+// Activation looks in the caller's apartment's registrations first, then, for
+// CLSCTX_INPROC_SERVER, in the registry: CLSID\{clsid}\InprocServer32 names a library by
+// absolute path, which is loaded (and stays loaded) and asked through its DllGetClassObject.
 STDAPI CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid, LPVOID* ppv);
 // The class of a ProgID: HKEY_CLASSES_ROOT\ProgID\CLSID; CO_E_CLASSSTRING when there is none.
 STDAPI CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid);
