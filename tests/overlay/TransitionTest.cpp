@@ -67,15 +67,16 @@ protected:
         const std::vector<EffectsCall> calls = m_oEffectsClass.oRecord.CallsOf("Process");
         return calls.empty() ? kNone : calls.back().nInstance;
     }
-    // After every call: no reference kept, nothing leaked.
-    void ExpectNothingHeld()
+    // After every call: no reference kept, nothing leaked. A draw between the windows
+    // lets the last capture go (bCaptureKept false).
+    void ExpectNothingHeld(bool bCaptureKept = true)
     {
         EXPECT_EQ(m_oDestination.m_nReferences, 0);
         EXPECT_EQ(m_oOverlay.m_nReferences, 0);
         EXPECT_EQ(m_oResult.m_nReferences, 1) << "only the record's";
         EXPECT_FALSE(CVideoOverlayProbe(*m_pOverlay.Get()).HoldsFrames());
         EXPECT_FALSE(Compose().HoldsFrames());
-        EXPECT_EQ(OrbelMediaLiveFrames(), m_nLiveFrames + 1) << "the background frame only";
+        EXPECT_EQ(OrbelMediaLiveFrames(), m_nLiveFrames + (bCaptureKept ? 1 : 0)) << "the background frame only";
     }
     IVideoFrame* Composed() const { return m_oCompositorClass.oRecord.oCalls.back().pOverlay; }
 
@@ -121,7 +122,7 @@ TEST_F(TransitionTest, WindowsAndEffectTimesOfAnOverlayFromTenToTwenty)
         ASSERT_EQ(Draw(), S_OK);
         EXPECT_EQ(Processed(), c.nDrawn);
         EXPECT_EQ(Composed(), c.nDrawn == kNone ? &m_oOverlay : &m_oResult);
-        ExpectNothingHeld();
+        ExpectNothingHeld(c.nDrawn != kNone);
     }
 }
 
@@ -253,7 +254,7 @@ TEST_F(TransitionTest, ResultsTakenAndLeftAndTheReferencesThroughThem)
         }
         Effects().pResult = ComPtr<IUnknown>::Retain(pResult);
         EXPECT_EQ(notAFrame.m_nReferences, 0);
-        ExpectNothingHeld();
+        ExpectNothingHeld(c.t != 5);
     }
 }
 
