@@ -112,6 +112,9 @@ TEST_F(TransitionTest, WindowsAndEffectTimesOfAnOverlayFromTenToTwenty)
         {0, kNone, 0, kEnd, 8.5},        {0.00009, kNone, 0, kEnd, 8.5}, // no time: 8.5 stays
         {10, kEnd, 3, kEnd, 10},         {10.5, kNone, 0, kNone, 10.5},
     };
+    // The fake destination gives no capture, so the placeholder stays until the first
+    // draw between the windows lets it go.
+    bool bPlaceholder = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "t = " << c.t);
         Effects().oCalls.clear();
@@ -122,7 +125,8 @@ TEST_F(TransitionTest, WindowsAndEffectTimesOfAnOverlayFromTenToTwenty)
         ASSERT_EQ(Draw(), S_OK);
         EXPECT_EQ(Processed(), c.nDrawn);
         EXPECT_EQ(Composed(), c.nDrawn == kNone ? &m_oOverlay : &m_oResult);
-        ExpectNothingHeld(c.nDrawn != kNone);
+        bPlaceholder = bPlaceholder && c.nDrawn != kNone;
+        ExpectNothingHeld(bPlaceholder);
     }
 }
 
