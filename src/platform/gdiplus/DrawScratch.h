@@ -1,5 +1,6 @@
 // Working memory of the transformed draw, kept between draws so that a draw allocates
-// only when it needs more than any draw before it.
+// only when it needs more than the draw before it; what a much smaller draw leaves unused
+// (more than half, and more than kSpare bytes) is given back. Counted in PixelGauge.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,13 @@ namespace OrbelGdiplus {
 
 class CDrawScratch {
 public:
+    static constexpr std::size_t kSpare = std::size_t{1} << 20;
+
+    CDrawScratch() = default;
+    CDrawScratch(const CDrawScratch&) = delete;
+    CDrawScratch& operator=(const CDrawScratch&) = delete;
+    ~CDrawScratch();
+
     // At least count pixels, their contents undefined; null when memory runs out.
     std::uint32_t* Pixels(std::size_t count) noexcept;
 

@@ -5,6 +5,10 @@
 // warm memory instead of having fresh pages mapped for each.
 #pragma once
 
+#include "PixelGauge.h"
+
+#include <orbel/platform/Types.h>
+
 #include <cstddef>
 
 namespace OrbelGdiplus {
@@ -26,3 +30,8 @@ private:
 };
 
 } // namespace OrbelGdiplus
+
+// For tests that hold work to a memory budget: the bytes PixelGauge counts now, and the
+// most it counted since the last OrbelGdiplusResetMemoryPeak. Null pointers are skipped.
+extern "C" ORBEL_PLATFORM_API void OrbelGdiplusMemory(long long* pBytes, long long* pPeak);
+extern "C" ORBEL_PLATFORM_API void OrbelGdiplusResetMemoryPeak();
