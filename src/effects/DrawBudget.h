@@ -17,9 +17,9 @@
 class CDrawBudget {
 public:
     static constexpr int64_t kPictureFloor = int64_t{16} << 20;
-    static constexpr int64_t kDestinationPictures = 6;
-    static constexpr int64_t kOverlayPictures = 10;
-    static constexpr int64_t kFixedAllowance = int64_t{48} << 20;
+    static constexpr int64_t kDestinationPictures = 4;
+    static constexpr int64_t kOverlayPictures = 8;
+    static constexpr int64_t kFixedAllowance = int64_t{32} << 20;
 
     // The budget of a draw with nothing to draw: every picture is refused but the floor.
     CDrawBudget() noexcept : CDrawBudget(0, 0, 0, 0) {}
@@ -30,6 +30,16 @@ public:
 
     int64_t PictureLimit() const noexcept { return m_nPictureLimit; }
     int64_t Limit() const noexcept { return m_nLimit; }
+    // The same budget with a picture limit of at most nCap bytes (none when nCap <= 0);
+    // the limit B stays.
+    CDrawBudget CappedAt(int64_t nCap) const noexcept
+    {
+        CDrawBudget oCapped = *this;
+        if (nCap > 0 && nCap < m_nPictureLimit)
+            oCapped.m_nPictureLimit = nCap;
+        return oCapped;
+    }
+
     // Whether a stage may make a picture of w x h (at four bytes a pixel).
     bool AllowsPicture(int64_t w, int64_t h) const noexcept { return PictureBytes(w, h) <= m_nPictureLimit; }
 

@@ -18,11 +18,14 @@ int64_t HeldTo(double x, int64_t nLimit) noexcept
 }
 
 // The pixels [first, first + count) of a side of nSide pixels (nSide >= 2) covering
-// [dLow, dHigh], first even, count at least 2.
+// [dLow, dHigh], first even, count at least 2. The bounds are taken as whole numbers
+// when they lie within kSlack of one, so that the rounding of a quarter turn's sine and
+// cosine does not widen the window.
 void Span(double dLow, double dHigh, int64_t nSide, int32_t& nFirst, int32_t& nCount) noexcept
 {
-    int64_t nLow = HeldTo(std::floor(dLow), nSide) & ~int64_t{1};
-    int64_t nHigh = HeldTo(std::ceil(dHigh), nSide);
+    constexpr double kSlack = 1e-9;
+    int64_t nLow = HeldTo(std::floor(dLow + kSlack), nSide) & ~int64_t{1};
+    int64_t nHigh = HeldTo(std::ceil(dHigh - kSlack), nSide);
     nLow = std::min(nLow, (nSide - 2) & ~int64_t{1});
     nHigh = std::max(nHigh, nLow + 2);
     nFirst = static_cast<int32_t>(std::min<int64_t>(nLow, INT32_MAX));

@@ -19,15 +19,15 @@
 
 class CBufferPool {
 public:
-    // pGauge, when given, counts every byte the pool holds (given out or kept) and must
-    // outlive it.
+    // pGauge, when given, counts the bytes given out and not yet given back (not those
+    // kept, which the constants above bound) and must outlive the pool.
     explicit CBufferPool(CMemoryGauge* pGauge = nullptr) noexcept : m_pGauge(pGauge) {}
     CBufferPool(const CBufferPool&) = delete;
     CBufferPool& operator=(const CBufferPool&) = delete;
     ~CBufferPool()
     {
         for (Kept& kept : m_oKept)
-            Free(kept.p, kept.nBytes);
+            std::free(kept.p);
     }
 
     static constexpr std::size_t kSmallest = std::size_t{128} << 10;
@@ -45,13 +45,14 @@ public:
             if (uint8_t* p = TakeKept(nBytes)) {
                 if (bZero)
                     std::memset(p, 0, nBytes);
+                Count(nBytes);
                 return p;
             }
         }
         // Fresh pages come zeroed from the system; calloc costs nothing more for them.
         auto* p = static_cast<uint8_t*>(std::calloc(nBytes ? nBytes : 1, 1));
-        if (p && m_pGauge)
-            m_pGauge->Add(static_cast<std::int64_t>(nBytes));
+        if (p)
+            Count(nBytes);
         return p;
     }
 
@@ -59,8 +60,12 @@ public:
     // large, and fits beside what is kept.
     void Release(uint8_t* p, std::size_t nBytes) noexcept
     {
-        if (!p || nBytes < kSmallest || nBytes > kLargestKept) {
-            Free(p, nBytes);
+        if (!p)
+            return;
+        if (m_pGauge)
+            m_pGauge->Remove(static_cast<std::int64_t>(nBytes));
+        if (nBytes < kSmallest || nBytes > kLargestKept) {
+            std::free(p);
             return;
         }
         Kept oGivenUp[kKept + 1];
@@ -100,7 +105,7 @@ public:
             }
         }
         for (int i = 0; i < nGivenUp; ++i)
-            Free(oGivenUp[i].p, oGivenUp[i].nBytes);
+            std::free(oGivenUp[i].p);
     }
 
     // The bytes kept for later requests.
@@ -120,13 +125,10 @@ private:
         std::uint64_t nStamp = 0; // the release that kept it
     };
 
-    void Free(uint8_t* p, std::size_t nBytes) noexcept
+    void Count(std::size_t nBytes) noexcept
     {
-        if (!p)
-            return;
-        std::free(p);
         if (m_pGauge)
-            m_pGauge->Remove(static_cast<std::int64_t>(nBytes));
+            m_pGauge->Add(static_cast<std::int64_t>(nBytes));
     }
 
     uint8_t* TakeKept(std::size_t nBytes) noexcept

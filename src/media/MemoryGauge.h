@@ -1,6 +1,7 @@
-// CMemoryGauge: the bytes a library holds in its large allocations (pictures, bitmaps,
-// intermediate buffers) and the most it held since the peak was last reset, for tests
-// that hold a draw to its memory budget. Any thread may use one.
+// CMemoryGauge: the bytes of a library's large allocations in use (pictures, bitmaps,
+// working buffers; not the spares its pools keep, which the pools bound themselves) and
+// the most in use since the peak was last reset, for tests that hold a draw to its memory
+// budget. Any thread may use one.
 #pragma once
 
 #include <atomic>

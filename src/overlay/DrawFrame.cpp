@@ -33,7 +33,7 @@ HRESULT CVideoOverlay::Draw(IUnknown* pFrame, IUnknown* pRefFrame)
     LONG nOverlayWidth = 0;
     m_pRefFrame->GetHeight(&nOverlayHeight);
     m_pRefFrame->GetWidth(&nOverlayWidth);
-    m_oDrawBudget = CDrawBudget(nWidth, nHeight, nOverlayWidth, nOverlayHeight);
+    m_oDrawBudget = CDrawBudget(nWidth, nHeight, nOverlayWidth, nOverlayHeight).CappedAt(m_nPictureLimitCap);
     m_dDrawCenterX = m_dCenterX;
     m_dDrawCenterY = m_dCenterY;
 

@@ -127,6 +127,9 @@ private:
     CDrawBudget m_oDrawBudget;
     double m_dDrawCenterX = 0.0;
     double m_dDrawCenterY = 0.0;
+    // Tests only: a picture limit below the budget's (0: the budget's own), so that one
+    // document can be drawn through the whole picture and through its landing part.
+    int64_t m_nPictureLimitCap = 0;
     ComPtr<IFrameCompositor> m_pCompositor;
     double m_dTime = 0.0;
     int32_t m_nChromaKey = 0;
@@ -160,4 +163,5 @@ private:
     bool m_bBGRA = false;
 
     friend class CVideoOverlayProbe; // tests read the state through it
+    friend class CPictureLimitCap;   // and lower the picture limit through it
 };

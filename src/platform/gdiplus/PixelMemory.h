@@ -31,7 +31,8 @@ private:
 
 } // namespace OrbelGdiplus
 
-// For tests that hold work to a memory budget: the bytes PixelGauge counts now, and the
-// most it counted since the last OrbelGdiplusResetMemoryPeak. Null pointers are skipped.
+// For tests that hold work to a memory budget: the bytes of bitmaps and draws in use now
+// (not the spares the bitmaps' pool keeps), and the most in use since the last
+// OrbelGdiplusResetMemoryPeak. Null pointers are skipped.
 extern "C" ORBEL_PLATFORM_API void OrbelGdiplusMemory(long long* pBytes, long long* pPeak);
 extern "C" ORBEL_PLATFORM_API void OrbelGdiplusResetMemoryPeak();
