@@ -6,6 +6,7 @@
 #include "PixelTestSupport.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -155,8 +156,8 @@ TEST_F(ConverterWindow, RefusesWindowsItCannotMake)
         EXPECT_FALSE(Convert(source.Get(), CSP_BGRA, c.wholeWidth, c.wholeHeight, &c.window, E_INVALIDARG));
     }
     // A whole far beyond what a frame may be, of which a small window is made.
-    const Window far{kHuge - 20, kHuge - 20, 20, 20};
-    const ComPtr<IVideoFrame> corner = Convert(source.Get(), CSP_BGRA, kHuge, kHuge, &far);
+    const Window lastCorner{kHuge - 20, kHuge - 20, 20, 20};
+    const ComPtr<IVideoFrame> corner = Convert(source.Get(), CSP_BGRA, kHuge, kHuge, &lastCorner);
     ASSERT_TRUE(corner);
     const BgraPicture picture = PictureOfFrame(corner.Get());
     EXPECT_EQ(0, std::memcmp(picture.At(19, 19), Gradient(8, 8).At(7, 7), 4)) << "the source's last pixel";
