@@ -18,9 +18,9 @@ Picture CPictureBuffer::Lay(PixelLayout layout, LONG width, LONG height)
     const std::uint64_t total = lumaBytes + 2 * chromaBytes;
     if (total > std::numeric_limits<std::size_t>::max() / 2)
         throw std::bad_alloc();
-    const auto nTotal = static_cast<std::size_t>(total);
-    if (m_oBytes.size() < nTotal || (m_oBytes.size() - nTotal > nTotal && m_oBytes.size() - nTotal > kSpare))
-        Resize(nTotal);
+    const std::size_t nSize = m_oRecent.Use(static_cast<std::size_t>(total), m_oBytes.size(), kSpare);
+    if (nSize != m_oBytes.size())
+        Resize(nSize);
     Picture picture;
     picture.m_eLayout = layout;
     picture.m_nWidth = width;

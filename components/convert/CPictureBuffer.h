@@ -1,11 +1,13 @@
 // CPictureBuffer: memory of its own for a picture in a working layout (BGRA, planar 4:2:0
 // or planar 4:2:2), rows without padding, top row first. Keeps its memory between uses,
-// grows it only when a larger picture is laid out in it, and gives back what a much
-// smaller picture leaves unused (more than half of it, and more than kSpare bytes). Its
-// bytes count in the media library's memory gauge.
+// grows it only when a larger picture is laid out in it, and gives back what the pictures
+// of its recent uses leave idle (CRecentPeak, with kSpare bytes spare). Its bytes count in
+// the media library's memory gauge.
 #pragma once
 
 #include "Picture.h"
+
+#include <media/RecentPeak.h>
 
 #include <vector>
 
@@ -28,4 +30,5 @@ private:
     void Resize(std::size_t nBytes);
 
     std::vector<BYTE> m_oBytes;
+    CRecentPeak m_oRecent;
 };

@@ -26,6 +26,7 @@ class CXmlNode;
 }
 class CGpBitmap;
 class CGpGraphics;
+struct LandingWindow;
 
 // It answers IUnknown, IDispatch, IVideoOverlay and IProvideClassInfo. Each live object
 // holds one lock on the server module. Made with an outer object (aggregated), its IUnknown
@@ -89,7 +90,7 @@ private:
     // the description for the part of it that lands in the destination, put into
     // oWindow. False when even that part is too large or the description cannot take a
     // window; the description then asks for the whole.
-    bool DescribeLandingWindow(LONG nWidth, LONG nHeight, struct LandingWindow& oWindow);
+    bool DescribeLandingWindow(LONG nWidth, LONG nHeight, LandingWindow& oWindow);
     void TransitionStage();
     int32_t BuildAlphaMask();
     int32_t DrawRotated();

@@ -1,9 +1,11 @@
 #include <media/BufferPool.h>
 #include <media/MemoryGauge.h>
+#include <media/RecentPeak.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 // Kept buffers come back zeroed when asked, as they were otherwise; new memory is zero
 // either way.
@@ -70,4 +72,35 @@ TEST(BufferPool, KeepsABoundedSetOfRecentBuffers)
     for (std::uint64_t i = 0; i <= CBufferPool::kKeptReleases; ++i)
         pool.Release(pool.Acquire(small, false), small);
     EXPECT_EQ(pool.KeptBytes(), small) << "only the buffer still in use frame after frame";
+}
+
+// Kept storage follows its recent uses: one large use is given back after a run of small
+// ones; alternating sizes keep the larger; a small idle part is kept.
+TEST(RecentPeak, GivesBackWhatRecentUsesLeaveIdle)
+{
+    constexpr std::size_t M = std::size_t{1} << 20;
+    struct Case {
+        const char* sName;
+        std::vector<std::size_t> oUses; // repeated to fill three runs of uses
+        std::size_t nFirst;             // the first use, before the runs
+        std::size_t nHeld;              // held after them
+    };
+    const Case cases[] = {
+        {"one large use, then small ones", {1 * M}, 100 * M, 1 * M},
+        {"alternating sizes", {8 * M, 1 * M}, 8 * M, 8 * M},
+        {"idle, but within the spare", {3 * M}, 3 * M + M / 2, 3 * M + M / 2},
+        {"idle, but not half", {60 * M}, 100 * M, 100 * M},
+        {"growing", {5 * M}, 1 * M, 5 * M},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        CRecentPeak recent;
+        std::size_t held = recent.Use(c.nFirst, 0, M);
+        EXPECT_EQ(held, c.nFirst);
+        for (int i = 1; i < 3 * CRecentPeak::kUses; ++i) {
+            held = recent.Use(c.oUses[i % c.oUses.size()], held, M);
+            EXPECT_GE(held, c.oUses[i % c.oUses.size()]) << "always enough for the use";
+        }
+        EXPECT_EQ(held, c.nHeld);
+    }
 }

@@ -9,15 +9,15 @@
 namespace OrbelGdiplus {
 namespace {
 
-// Storage of at least count elements, leaving them uninitialised, and of exactly count
-// when what it held was too small or far too large; false when memory runs out (storage
-// is then empty).
+// Storage of at least count elements, leaving them uninitialised: what it holds when that
+// is enough and target asks for no other size, else target (at least count) elements;
+// false when memory runs out (storage is then empty).
 template <class T>
-bool Reserve(std::unique_ptr<T[]>& storage, std::size_t& capacity, std::size_t count) noexcept
+bool Reserve(std::unique_ptr<T[]>& storage, std::size_t& capacity, std::size_t count, std::size_t target) noexcept
 {
-    const std::size_t spare = (capacity - std::min(capacity, count)) * sizeof(T);
-    if (count <= capacity && (spare <= count * sizeof(T) || spare <= CDrawScratch::kSpare))
+    if (count <= capacity && target == capacity)
         return true;
+    count = target;
     storage.reset();
     PixelGauge().Remove(static_cast<std::int64_t>(capacity * sizeof(T)));
     capacity = 0;
@@ -40,7 +40,12 @@ CDrawScratch::~CDrawScratch()
 
 std::uint32_t* CDrawScratch::Pixels(std::size_t count) noexcept
 {
-    return Reserve(m_pPixels, m_nPixels, count) ? m_pPixels.get() : nullptr;
+    const std::size_t bytes = count > std::numeric_limits<std::size_t>::max() / sizeof(std::uint32_t)
+                                  ? std::numeric_limits<std::size_t>::max()
+                                  : count * sizeof(std::uint32_t);
+    const std::size_t held = m_oRecent.Use(bytes, m_nPixels * sizeof(std::uint32_t), kSpare);
+    const std::size_t target = std::max(count, held / sizeof(std::uint32_t));
+    return Reserve(m_pPixels, m_nPixels, count, target) ? m_pPixels.get() : nullptr;
 }
 
 CDrawScratch& ThreadDrawScratch() noexcept

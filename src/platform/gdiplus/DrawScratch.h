@@ -1,11 +1,13 @@
 // Working memory of the transformed draw, kept between draws so that a draw allocates
-// only when it needs more than the draw before it; what a much smaller draw leaves unused
-// (more than half, and more than kSpare bytes) is given back. Counted in PixelGauge.
+// only when it needs more than the draws before it; what recent draws leave idle is given
+// back (CRecentPeak, with kSpare bytes spare). Counted in PixelGauge.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#include "media/RecentPeak.h"
 
 namespace OrbelGdiplus {
 
@@ -24,6 +26,7 @@ public:
 private:
     std::unique_ptr<std::uint32_t[]> m_pPixels;
     std::size_t m_nPixels = 0;
+    CRecentPeak m_oRecent;
 };
 
 // The scratch of the calling thread, for the draws of graphics that live for one call.
