@@ -2,6 +2,7 @@
 #include <orbel/MediaLibrary.h>
 
 #include "MediaClasses.h"
+#include "MediaMemory.h"
 #include "MediaModule.h"
 #include "MediaRegistration.h"
 
@@ -176,3 +177,13 @@ ORBEL_MEDIA_API HRESULT ORBEL_MEDIA_CALL OrbelMediaGetClassObject(REFCLSID rclsi
 ORBEL_MEDIA_API LONG ORBEL_MEDIA_CALL OrbelMediaLiveFrames() { return MediaModule::Frames().Value(); }
 
 ORBEL_MEDIA_API LONG ORBEL_MEDIA_CALL OrbelMediaLiveObjects() { return MediaModule::Objects().Value(); }
+
+ORBEL_MEDIA_API void ORBEL_MEDIA_CALL OrbelMediaMemory(long long* pBytes, long long* pPeak)
+{
+    if (pBytes)
+        *pBytes = MediaMemory().Bytes();
+    if (pPeak)
+        *pPeak = MediaMemory().Peak();
+}
+
+ORBEL_MEDIA_API void ORBEL_MEDIA_CALL OrbelMediaResetMemoryPeak() { MediaMemory().ResetPeak(); }

@@ -7,9 +7,18 @@
 
 #include <media/Strict.h>
 
+#include <cstdint>
+
 namespace {
 
 bool IsSide(LONG side) noexcept { return side > 0 && side <= CFrameConverter::kMaxSide; }
+
+// first .. first + count - 1 inside 0 .. whole - 1, first even.
+bool IsWindowSpan(LONG first, LONG count, LONG whole) noexcept
+{
+    return first >= 0 && first % 2 == 0 && IsSide(count) && whole > 0 && whole <= CFrameConverter::kMaxWholeSide &&
+           std::int64_t{first} + count <= whole;
+}
 
 // Stores frame in *ppResult and releases what it held (nothing when it is frame itself).
 void Store(ComPtr<IUnknown> frame, IUnknown** ppResult) noexcept
@@ -40,6 +49,10 @@ HRESULT CFrameConverter::SetFormat(IVideoFormat* pFormat) noexcept
         ThrowIfFailed(pFormat->GetColorSpace(&target.m_nColorSpace));
         ThrowIfFailed(pFormat->GetAspectRatioX(&target.m_nAspectX));
         ThrowIfFailed(pFormat->GetAspectRatioY(&target.m_nAspectY));
+        ComPtr<IVideoFormatWindow> window;
+        if (SUCCEEDED(pFormat->QueryInterface(IID_IVideoFormatWindow, window.PutVoid())) && window)
+            ThrowIfFailed(window->GetWindow(&target.m_nWindowLeft, &target.m_nWindowTop, &target.m_nWindowWidth,
+                                            &target.m_nWindowHeight));
         m_oTarget = target;
         return S_OK;
     });
@@ -63,7 +76,7 @@ HRESULT CFrameConverter::Convert(IUnknown* pSource, IUnknown** ppResult) noexcep
         LONG aspectX = 0, aspectY = 0;
         ThrowIfFailed(frame->GetAspectRatioX(&aspectX));
         ThrowIfFailed(frame->GetAspectRatioY(&aspectY));
-        const bool already = source.Layout() == FrameLayout::LayoutOf(code) &&
+        const bool already = !m_oTarget.HasWindow() && source.Layout() == FrameLayout::LayoutOf(code) &&
                              source.IsBottomUp() == FrameLayout::IsBottomUp(code) &&
                              source.Width() == m_oTarget.m_nWidth && source.Height() == m_oTarget.m_nHeight &&
                              aspectX == m_oTarget.m_nAspectX && aspectY == m_oTarget.m_nAspectY;
@@ -82,8 +95,12 @@ HRESULT CFrameConverter::Convert(IUnknown* pSource, IUnknown** ppResult) noexcep
 
 HRESULT CFrameConverter::CheckTarget(const FrameView& source, LONG& code) const noexcept
 {
-    if (!IsSide(m_oTarget.m_nWidth) || !IsSide(m_oTarget.m_nHeight) || !IsSide(source.Width()) ||
-        !IsSide(source.Height()))
+    if (!IsSide(source.Width()) || !IsSide(source.Height()))
+        return E_INVALIDARG;
+    if (m_oTarget.HasWindow()
+            ? !IsWindowSpan(m_oTarget.m_nWindowLeft, m_oTarget.m_nWindowWidth, m_oTarget.m_nWidth) ||
+                  !IsWindowSpan(m_oTarget.m_nWindowTop, m_oTarget.m_nWindowHeight, m_oTarget.m_nHeight)
+            : !IsSide(m_oTarget.m_nWidth) || !IsSide(m_oTarget.m_nHeight))
         return E_INVALIDARG;
     if (FrameLayout::PlaneCount(m_oTarget.m_nColorSpace) == 0)
         return MEDIA_E_UNSUPPORTED_LAYOUT;
@@ -95,20 +112,26 @@ HRESULT CFrameConverter::CheckTarget(const FrameView& source, LONG& code) const 
 
 ComPtr<IUnknown> CFrameConverter::MakeFrame(const FrameView& source, LONG code)
 {
-    const std::int64_t bytes = FrameLayout::BytesNeeded(code, m_oTarget.m_nWidth, m_oTarget.m_nHeight);
+    const LONG width = m_oTarget.MadeWidth(), height = m_oTarget.MadeHeight();
+    const std::int64_t bytes = FrameLayout::BytesNeeded(code, width, height);
     if (bytes == FrameLayout::kInvalid)
         throw ComError{E_OUTOFMEMORY, IID_NULL};
     ComPtr<CVideoFrame> frame = ComPtr<CVideoFrame>::Attach(new CVideoFrame());
     ThrowIfFailed(frame->SetColorSpace(code));
-    ThrowIfFailed(frame->SetWidth(m_oTarget.m_nWidth));
-    ThrowIfFailed(frame->SetHeight(m_oTarget.m_nHeight));
+    ThrowIfFailed(frame->SetWidth(width));
+    ThrowIfFailed(frame->SetHeight(height));
     ThrowIfFailed(frame->SetAspectRatioX(m_oTarget.m_nAspectX));
     ThrowIfFailed(frame->SetAspectRatioY(m_oTarget.m_nAspectY));
     ThrowIfFailed(frame->SetFrameFlags(0));
     ThrowIfFailed(frame->AllocateZeroedBuffer(static_cast<LONG>(bytes)));
     FrameView target;
     ThrowIfFailed(FrameView::Read(frame.Get(), target));
-    m_oPictures.Convert(PictureOf(source), PictureOf(target));
+    const PictureWindow window{m_oTarget.m_nWidth, m_oTarget.m_nHeight, m_oTarget.m_nWindowLeft,
+                               m_oTarget.m_nWindowTop};
+    if (m_oTarget.HasWindow())
+        m_oPictures.Convert(PictureOf(source), PictureOf(target), window);
+    else
+        m_oPictures.Convert(PictureOf(source), PictureOf(target));
     ComPtr<IUnknown> result;
     ThrowIfFailed(frame->QueryInterface(IID_IUnknown, result.PutVoid()));
     return result;

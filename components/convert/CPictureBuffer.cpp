@@ -1,5 +1,7 @@
 #include "CPictureBuffer.h"
 
+#include "MediaMemory.h"
+
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -16,8 +18,9 @@ Picture CPictureBuffer::Lay(PixelLayout layout, LONG width, LONG height)
     const std::uint64_t total = lumaBytes + 2 * chromaBytes;
     if (total > std::numeric_limits<std::size_t>::max() / 2)
         throw std::bad_alloc();
-    if (m_oBytes.size() < total)
-        m_oBytes.resize(static_cast<std::size_t>(total));
+    const std::size_t nSize = m_oRecent.Use(static_cast<std::size_t>(total), m_oBytes.size(), kSpare);
+    if (nSize != m_oBytes.size())
+        Resize(nSize);
     Picture picture;
     picture.m_eLayout = layout;
     picture.m_nWidth = width;
@@ -29,4 +32,18 @@ Picture CPictureBuffer::Lay(PixelLayout layout, LONG width, LONG height)
         picture.m_oPlanes[2] = {start + lumaBytes + chromaBytes, static_cast<std::ptrdiff_t>(chromaWidth)};
     }
     return picture;
+}
+
+CPictureBuffer::~CPictureBuffer()
+{
+    MediaMemory().Remove(static_cast<std::int64_t>(m_oBytes.size()));
+}
+
+void CPictureBuffer::Resize(std::size_t nBytes)
+{
+    // The old bytes go first, so that a buffer never holds both sizes at once.
+    MediaMemory().Remove(static_cast<std::int64_t>(m_oBytes.size()));
+    std::vector<BYTE>().swap(m_oBytes);
+    m_oBytes.resize(nBytes);
+    MediaMemory().Add(static_cast<std::int64_t>(nBytes));
 }

@@ -4,15 +4,28 @@
 
 namespace {
 
-std::int64_t Area(const Picture& picture) noexcept { return std::int64_t(picture.m_nWidth) * picture.m_nHeight; }
+std::int64_t Area(LONG width, LONG height) noexcept { return std::int64_t(width) * height; }
+
+bool IsWhole(const Picture& target, const PictureWindow& window) noexcept
+{
+    return window.m_nLeft == 0 && window.m_nTop == 0 && window.m_nWidth == target.m_nWidth &&
+           window.m_nHeight == target.m_nHeight;
+}
 
 } // namespace
 
 void CPictureConverter::Convert(const Picture& source, const Picture& target)
 {
-    const bool sameSize = source.m_nWidth == target.m_nWidth && source.m_nHeight == target.m_nHeight;
+    Convert(source, target, WholeWindow(target));
+}
+
+void CPictureConverter::Convert(const Picture& source, const Picture& target, const PictureWindow& window)
+{
+    // Every choice is made for the whole, so that a window takes the whole's steps.
+    const bool sameSize =
+        IsWhole(target, window) && source.m_nWidth == target.m_nWidth && source.m_nHeight == target.m_nHeight;
     const YuvMatrix& sourceMatrix = YuvMatrixFor(source.m_nHeight);
-    const YuvMatrix& targetMatrix = YuvMatrixFor(target.m_nHeight);
+    const YuvMatrix& targetMatrix = YuvMatrixFor(window.m_nHeight);
     const bool sourceRgb = IsRgb(source.m_eLayout), targetRgb = IsRgb(target.m_eLayout);
     const bool sameFamily = sourceRgb == targetRgb && (sourceRgb || &sourceMatrix == &targetMatrix);
     const PixelLayout sourceWorking = WorkingLayoutOf(source.m_eLayout);
@@ -20,19 +33,19 @@ void CPictureConverter::Convert(const Picture& source, const Picture& target)
         if (sameSize && sourceWorking == WorkingLayoutOf(target.m_eLayout))
             m_oCodec.Repack(source, target);
         else
-            ResizeInto(Working(source), target);
+            ResizeInto(Working(source), target, window);
         return;
     }
     if (sameSize) {
         m_oCodec.Transcode(source, sourceMatrix, target, targetMatrix);
-    } else if (Area(target) < Area(source)) {
+    } else if (Area(window.m_nWidth, window.m_nHeight) < Area(source.m_nWidth, source.m_nHeight)) {
         const Picture smaller = m_oMiddle.Lay(sourceWorking, target.m_nWidth, target.m_nHeight);
-        m_oResizer.Resize(Working(source), smaller);
+        m_oResizer.Resize(Working(source), smaller, window);
         m_oCodec.Transcode(smaller, sourceMatrix, target, targetMatrix);
     } else {
         const Picture converted = m_oMiddle.Lay(WorkingLayoutOf(target.m_eLayout), source.m_nWidth, source.m_nHeight);
         m_oCodec.Transcode(source, sourceMatrix, converted, targetMatrix);
-        ResizeInto(converted, target);
+        ResizeInto(converted, target, window);
     }
 }
 
@@ -45,13 +58,13 @@ Picture CPictureConverter::Working(const Picture& source)
     return working;
 }
 
-void CPictureConverter::ResizeInto(const Picture& working, const Picture& target)
+void CPictureConverter::ResizeInto(const Picture& working, const Picture& target, const PictureWindow& window)
 {
     if (IsWorkingLayout(target.m_eLayout)) {
-        m_oResizer.Resize(working, target);
+        m_oResizer.Resize(working, target, window);
         return;
     }
     const Picture resized = m_oTargetWork.Lay(WorkingLayoutOf(target.m_eLayout), target.m_nWidth, target.m_nHeight);
-    m_oResizer.Resize(working, resized);
+    m_oResizer.Resize(working, resized, window);
     m_oCodec.Repack(resized, target);
 }

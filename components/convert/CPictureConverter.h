@@ -21,12 +21,17 @@ class CPictureConverter {
 public:
     // Both pictures have at least one pixel and at most 2^20 a side, and do not overlap.
     void Convert(const Picture& source, const Picture& target);
+    // target is the window's part of the conversion into the window's whole size (below
+    // 2^30 a side), which is never made: the same pixels as that conversion's, except
+    // that colours converted between YUV and RGB at the target's size may differ in the
+    // window's outermost pixels, whose chroma neighbours lie outside it.
+    void Convert(const Picture& source, const Picture& target, const PictureWindow& window);
 
 private:
     // source itself when it is in a working layout, else a copy in m_oSourceWork.
     Picture Working(const Picture& source);
     // Resizes a working picture into target, through m_oTargetWork when target is packed.
-    void ResizeInto(const Picture& working, const Picture& target);
+    void ResizeInto(const Picture& working, const Picture& target, const PictureWindow& window);
 
     CPictureCodec m_oCodec;
     CPictureResizer m_oResizer;

@@ -35,7 +35,8 @@ void Grow(std::vector<T>& buffer, std::size_t size)
 bool CPictureResizer::AxisKey::operator==(const AxisKey& other) const noexcept
 {
     return SameGrid(m_oSource, other.m_oSource) && m_nSourceLength == other.m_nSourceLength &&
-           SameGrid(m_oTarget, other.m_oTarget) && m_nTargetLength == other.m_nTargetLength;
+           SameGrid(m_oTarget, other.m_oTarget) && m_nTargetLength == other.m_nTargetLength &&
+           m_nFirst == other.m_nFirst && m_nCount == other.m_nCount;
 }
 
 void CPictureResizer::PlaneFilters::Prepare(const AxisKey& x, const AxisKey& y, std::size_t tapAlign)
@@ -43,8 +44,8 @@ void CPictureResizer::PlaneFilters::Prepare(const AxisKey& x, const AxisKey& y, 
     if (m_bBuilt && m_oKeyX == x && m_oKeyY == y && m_nTapAlign == tapAlign)
         return;
     m_bBuilt = false;
-    m_oX.Build(x.m_oSource, x.m_nSourceLength, x.m_oTarget, x.m_nTargetLength, tapAlign);
-    m_oY.Build(y.m_oSource, y.m_nSourceLength, y.m_oTarget, y.m_nTargetLength, tapAlign);
+    m_oX.BuildWindow(x.m_oSource, x.m_nSourceLength, x.m_oTarget, x.m_nTargetLength, x.m_nFirst, x.m_nCount, tapAlign);
+    m_oY.BuildWindow(y.m_oSource, y.m_nSourceLength, y.m_oTarget, y.m_nTargetLength, y.m_nFirst, y.m_nCount, tapAlign);
     m_oKeyX = x;
     m_oKeyY = y;
     m_nTapAlign = tapAlign;
@@ -55,18 +56,52 @@ CPictureResizer::CPictureResizer() noexcept : m_pKernel(&SelectResizeRow()) {}
 
 void CPictureResizer::Resize(const Picture& source, const Picture& target)
 {
+    Resize(source, target, WholeWindow(target));
+}
+
+namespace {
+
+// The samples of a window of count pixels from pixel first of a whole of length pixels
+// along one axis, in the whole's grid (first even for the pair grids).
+struct AxisPart {
+    SampleGrid m_oGrid;
+    LONG m_nFirst;
+    LONG m_nCount;
+};
+
+AxisPart PixelPart(LONG length, LONG first, LONG count) noexcept { return {PixelGrid(length), first, count}; }
+AxisPart CositedPart(LONG length, LONG first, LONG count) noexcept
+{
+    return {CositedPairGrid(length), first / 2, CositedPairGrid(count).m_nCount};
+}
+AxisPart CentredPart(LONG length, LONG first, LONG count) noexcept
+{
+    return {CentredPairGrid(length), first / 2, CentredPairGrid(count).m_nCount};
+}
+
+} // namespace
+
+void CPictureResizer::Resize(const Picture& source, const Picture& target, const PictureWindow& window)
+{
     const LONG ws = source.m_nWidth, hs = source.m_nHeight, wt = target.m_nWidth, ht = target.m_nHeight;
-    const AxisKey lumaX{PixelGrid(ws), ws, PixelGrid(wt), wt};
-    const AxisKey lumaY{PixelGrid(hs), hs, PixelGrid(ht), ht};
+    const LONG wf = window.m_nWidth, hf = window.m_nHeight;
+    const auto key = [](const SampleGrid& grid, LONG length, const AxisPart& part, LONG wholeLength) {
+        return AxisKey{grid, length, part.m_oGrid, wholeLength, part.m_nFirst, part.m_nCount};
+    };
+    const AxisKey lumaX = key(PixelGrid(ws), ws, PixelPart(wf, window.m_nLeft, wt), wf);
+    const AxisKey lumaY = key(PixelGrid(hs), hs, PixelPart(hf, window.m_nTop, ht), hf);
     if (source.m_eLayout == PixelLayout::Bgra) {
         m_oMain.Prepare(lumaX, lumaY, kBgraTapAlign);
         Reserve(m_oMain, 4);
         ResizeBgra(source.m_oPlanes[0], target.m_oPlanes[0], m_oMain);
         return;
     }
+    const bool pairRows = HasChromaRowPairs(target.m_eLayout);
+    const AxisPart chromaRows =
+        pairRows ? CentredPart(hf, window.m_nTop, ht) : PixelPart(hf, window.m_nTop, ht);
     m_oMain.Prepare(lumaX, lumaY, kPlaneTapAlign);
-    m_oChroma.Prepare({CositedPairGrid(ws), ws, CositedPairGrid(wt), wt}, {ChromaRows(source), hs, ChromaRows(target), ht},
-                      kPlaneTapAlign);
+    m_oChroma.Prepare(key(CositedPairGrid(ws), ws, CositedPart(wf, window.m_nLeft, wt), wf),
+                      key(ChromaRows(source), hs, chromaRows, hf), kPlaneTapAlign);
     Reserve(m_oMain, 1);
     Reserve(m_oChroma, 1);
     for (int plane = 0; plane < 3; ++plane)

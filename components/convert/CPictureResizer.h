@@ -23,14 +23,20 @@ public:
     CPictureResizer() noexcept;
 
     void Resize(const Picture& source, const Picture& target);
+    // target is the window's part of the source resized to the window's whole size, pixel
+    // for pixel what Resize into the whole would put there. The window holds the target.
+    void Resize(const Picture& source, const Picture& target, const PictureWindow& window);
 
 private:
     // The two filters of one kind of plane, with what they were built for.
+    // The target grid is the whole's; m_nFirst and m_nCount its samples made.
     struct AxisKey {
         SampleGrid m_oSource;
         LONG m_nSourceLength;
         SampleGrid m_oTarget;
         LONG m_nTargetLength;
+        LONG m_nFirst;
+        LONG m_nCount;
         bool operator==(const AxisKey& other) const noexcept;
     };
     struct PlaneFilters {

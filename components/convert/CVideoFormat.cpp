@@ -83,3 +83,27 @@ HRESULT CVideoFormat::GetAspectRatioY(LONG* pValue) noexcept
 {
     return LockedComBoundary(m_oLock, [&] { return Out(pValue, m_oProperties.m_nAspectY); });
 }
+
+HRESULT CVideoFormat::SetWindow(LONG left, LONG top, LONG width, LONG height) noexcept
+{
+    return LockedComBoundary(m_oLock, [&] {
+        m_oProperties.m_nWindowLeft = left;
+        m_oProperties.m_nWindowTop = top;
+        m_oProperties.m_nWindowWidth = width;
+        m_oProperties.m_nWindowHeight = height;
+        return S_OK;
+    });
+}
+
+HRESULT CVideoFormat::GetWindow(LONG* pLeft, LONG* pTop, LONG* pWidth, LONG* pHeight) noexcept
+{
+    return LockedComBoundary(m_oLock, [&] {
+        if (!pLeft || !pTop || !pWidth || !pHeight)
+            return E_POINTER;
+        *pLeft = m_oProperties.m_nWindowLeft;
+        *pTop = m_oProperties.m_nWindowTop;
+        *pWidth = m_oProperties.m_nWindowWidth;
+        *pHeight = m_oProperties.m_nWindowHeight;
+        return S_OK;
+    });
+}

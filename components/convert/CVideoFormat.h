@@ -2,7 +2,8 @@
 //
 // It holds width, height, colour-space code and aspect pair as they are set, any values:
 // the converter, not the description, judges them. Defaults (at creation and after
-// SetDefaults): 0 x 0, CSP_BGRA, aspect 0 : 0. Getters give E_POINTER for a null pointer.
+// SetDefaults): 0 x 0, CSP_BGRA, aspect 0 : 0, no window (the whole). Getters give
+// E_POINTER for a null pointer.
 //
 // Threads: any thread may hold and call a description; each method runs under its lock.
 // A converter reads the properties one getter at a time, so a description changed by one
@@ -15,7 +16,8 @@
 
 #include <mutex>
 
-class CVideoFormat final : public FreeThreadedComObject<ComInterface<IVideoFormat, IMediaFormat>> {
+class CVideoFormat final
+    : public FreeThreadedComObject<ComInterface<IVideoFormat, IMediaFormat>, IVideoFormatWindow> {
 public:
     CVideoFormat() noexcept;
 
@@ -30,6 +32,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetColorSpace(LONG* pCode) noexcept override;
     HRESULT STDMETHODCALLTYPE GetAspectRatioX(LONG* pValue) noexcept override;
     HRESULT STDMETHODCALLTYPE GetAspectRatioY(LONG* pValue) noexcept override;
+    HRESULT STDMETHODCALLTYPE SetWindow(LONG left, LONG top, LONG width, LONG height) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetWindow(LONG* pLeft, LONG* pTop, LONG* pWidth, LONG* pHeight) noexcept override;
 
 private:
     struct Properties {
@@ -38,6 +42,10 @@ private:
         LONG m_nColorSpace = CSP_BGRA;
         LONG m_nAspectX = 0;
         LONG m_nAspectY = 0;
+        LONG m_nWindowLeft = 0;
+        LONG m_nWindowTop = 0;
+        LONG m_nWindowWidth = 0;
+        LONG m_nWindowHeight = 0;
     };
 
     Properties m_oProperties;

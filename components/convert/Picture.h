@@ -39,6 +39,21 @@ struct PixelRect {
 
 inline PixelRect WholeRect(const Picture& picture) noexcept { return {0, 0, picture.m_nWidth, picture.m_nHeight}; }
 
+// Where a picture lies in a larger one that is never made: the whole is m_nWidth x
+// m_nHeight, the picture's top-left pixel is the whole's (m_nLeft, m_nTop), both even so
+// that chroma samples of either picture are samples of the other.
+struct PictureWindow {
+    LONG m_nWidth = 0;
+    LONG m_nHeight = 0;
+    LONG m_nLeft = 0;
+    LONG m_nTop = 0;
+};
+
+inline PictureWindow WholeWindow(const Picture& picture) noexcept
+{
+    return {picture.m_nWidth, picture.m_nHeight, 0, 0};
+}
+
 inline bool IsRgb(PixelLayout layout) noexcept { return layout == PixelLayout::Bgra || layout == PixelLayout::Bgr; }
 // Chroma has half the rows of the picture (4:2:0) rather than all of them.
 inline bool HasChromaRowPairs(PixelLayout layout) noexcept { return layout == PixelLayout::Yuv420; }

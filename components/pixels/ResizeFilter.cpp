@@ -20,6 +20,12 @@ std::int64_t Fixed(std::int64_t part, std::int64_t whole) noexcept { return (par
 void CResizeFilter::Build(const SampleGrid& source, LONG sourceLength, const SampleGrid& target, LONG targetLength,
                           std::size_t tapAlign)
 {
+    BuildWindow(source, sourceLength, target, targetLength, 0, target.m_nCount, tapAlign);
+}
+
+void CResizeFilter::BuildWindow(const SampleGrid& source, LONG sourceLength, const SampleGrid& target,
+                                LONG targetLength, LONG first, LONG count, std::size_t tapAlign)
+{
     m_nSourceCount = static_cast<std::size_t>(source.m_nCount);
     // The target's spacing in source samples is at most one: interpolate.
     const bool interpolate = std::int64_t(target.m_nStep) * sourceLength <= std::int64_t(source.m_nStep) * targetLength;
@@ -27,8 +33,9 @@ void CResizeFilter::Build(const SampleGrid& source, LONG sourceLength, const Sam
     m_oCounts.clear();
     m_oAllWeights.clear();
     m_nTaps = 0;
-    m_bIdentity = source.m_nCount == target.m_nCount;
-    for (LONG k = 0; k < target.m_nCount; ++k) {
+    // Only the whole of a target as dense as its source can be a copy.
+    m_bIdentity = source.m_nCount == target.m_nCount && first == 0 && count == target.m_nCount;
+    for (LONG k = first; k - first < count; ++k) {
         Collect(source, sourceLength, target, targetLength, k, interpolate);
         Store(k);
     }

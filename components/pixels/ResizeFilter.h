@@ -54,10 +54,17 @@ inline constexpr int kResizeWeightBits = 14;
 class CResizeFilter {
 public:
     // The weights from source samples to target samples, the stride rounded up to a
-    // multiple of tapAlign. Both grids must have samples and both lengths pixels, each below
-    // 2^21. Keeps its storage for the next Build; throws bad_alloc.
+    // multiple of tapAlign. Both grids must have samples and both lengths pixels, the
+    // source's below 2^21, the target's below 2^30. Keeps its storage for the next Build;
+    // throws bad_alloc.
     void Build(const SampleGrid& source, LONG sourceLength, const SampleGrid& target, LONG targetLength,
                std::size_t tapAlign);
+    // The same for target samples first ... first + count - 1 only (0 <= first, first +
+    // count <= the target's samples, count >= 1): target sample k of the result has the
+    // weights of target sample first + k of the whole, so a window of the resized picture
+    // is the resize of its window.
+    void BuildWindow(const SampleGrid& source, LONG sourceLength, const SampleGrid& target, LONG targetLength,
+                     LONG first, LONG count, std::size_t tapAlign);
 
     ResizeTaps Taps() const noexcept;
     // Every target sample is its own source sample: resizing along this axis is a copy.

@@ -31,6 +31,8 @@ inline constexpr IID IID_IVideoFrame = {0xb1867215, 0xa111, 0x4a1c, {0xaf, 0xdc,
 inline constexpr IID IID_IMediaFormat = {0xc5dabb81, 0x2df8, 0x4524, {0x88, 0xb8, 0x99, 0xce, 0xc1, 0x2e, 0xc1, 0x01}};
 // {B95A400F-B91E-43C1-AC7D-166296CFF711}
 inline constexpr IID IID_IVideoFormat = {0xb95a400f, 0xb91e, 0x43c1, {0xac, 0x7d, 0x16, 0x62, 0x96, 0xcf, 0xf7, 0x11}};
+// {BBB5842C-606A-4B46-B4B7-9A4A0D47E9E0}
+inline constexpr IID IID_IVideoFormatWindow = {0xbbb5842c, 0x606a, 0x4b46, {0xb4, 0xb7, 0x9a, 0x4a, 0x0d, 0x47, 0xe9, 0xe0}};
 // {CEC92097-682C-4692-9924-EC59D021F43D}
 inline constexpr IID IID_IFrameConverter = {0xcec92097, 0x682c, 0x4692, {0x99, 0x24, 0xec, 0x59, 0xd0, 0x21, 0xf4, 0x3d}};
 // {2F1D6507-17B6-45ED-BB9B-CD2B62E02F49}
@@ -106,6 +108,17 @@ struct IVideoFormat : IMediaFormat {
     virtual HRESULT STDMETHODCALLTYPE GetAspectRatioY(LONG* pValue) = 0;
 };
 
+// The part of a conversion's target to produce, offered by a format description beside
+// IVideoFormat. With a window set, the converter resizes the source to the description's
+// width x height, a picture it never makes, and hands back only the window of it: a frame
+// of the window's size whose pixels are the whole's there. Left and top are even, the
+// window lies inside the whole and has at least one pixel; the converter refuses anything
+// else. A width or height of 0 (the default, and after SetDefaults) means the whole.
+struct IVideoFormatWindow : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE SetWindow(LONG left, LONG top, LONG width, LONG height) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetWindow(LONG* pLeft, LONG* pTop, LONG* pWidth, LONG* pHeight) = 0;
+};
+
 struct IFrameConverter : IUnknown {
     // Takes the description's properties as they are now as the target of Convert.
     virtual HRESULT STDMETHODCALLTYPE SetFormat(IVideoFormat* pFormat) = 0;
@@ -140,6 +153,7 @@ ORBEL_INTERFACE_ID(IMediaData, IID_IMediaData);
 ORBEL_INTERFACE_ID(IVideoFrame, IID_IVideoFrame);
 ORBEL_INTERFACE_ID(IMediaFormat, IID_IMediaFormat);
 ORBEL_INTERFACE_ID(IVideoFormat, IID_IVideoFormat);
+ORBEL_INTERFACE_ID(IVideoFormatWindow, IID_IVideoFormatWindow);
 ORBEL_INTERFACE_ID(IFrameConverter, IID_IFrameConverter);
 ORBEL_INTERFACE_ID(IImageEffects, IID_IImageEffects);
 ORBEL_INTERFACE_ID(IFrameCompositor, IID_IFrameCompositor);

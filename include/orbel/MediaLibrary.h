@@ -39,3 +39,9 @@ ORBEL_MEDIA_API HRESULT ORBEL_MEDIA_CALL OrbelMediaGetClassObject(REFCLSID rclsi
 // (class factories are not counted).
 ORBEL_MEDIA_API LONG ORBEL_MEDIA_CALL OrbelMediaLiveFrames();
 ORBEL_MEDIA_API LONG ORBEL_MEDIA_CALL OrbelMediaLiveObjects();
+// For tests that hold work to a memory budget: the bytes the library has in use now in
+// frame buffers (not the spares it keeps for reuse, at most 160 MiB) and in the
+// converters' and processors' working pictures, and the most it had in use since the
+// last OrbelMediaResetMemoryPeak. Null pointers are skipped.
+ORBEL_MEDIA_API void ORBEL_MEDIA_CALL OrbelMediaMemory(long long* pBytes, long long* pPeak);
+ORBEL_MEDIA_API void ORBEL_MEDIA_CALL OrbelMediaResetMemoryPeak();

@@ -34,6 +34,8 @@ bool PrependInversePlacement(const CGpGraphics& oGraphics, INT w, INT h, double 
 
 bool CComposeEffect::CaptureBackground()
 {
+    if (!m_oDrawBudget.AllowsPicture(m_nOverlayWidth, m_nOverlayHeight))
+        return false;
     MediaTransform oTransform;
     const CGpBitmap oDestination = oTransform.FrameToBitmap(m_pDestination.Get(), 0);
     if (!oDestination)

@@ -64,6 +64,13 @@ int32_t CVideoOverlay::BuildAlphaMask()
 {
     if (m_nChromaKey != 1 || !m_pRefFrame)
         return 0;
+    // A picture the draw cannot afford is not keyed: the mask stays as it was, as when
+    // the processor gives nothing usable.
+    LONG nWidth = 0, nHeight = 0;
+    m_pRefFrame->GetWidth(&nWidth);
+    m_pRefFrame->GetHeight(&nHeight);
+    if (!m_oDrawBudget.AllowsPicture(nWidth, nHeight))
+        return 0;
     ComPtr<IUnknown> pDuplicate;
     m_pRefFrame->Duplicate(DUPLICATE_DEEP, pDuplicate.Put());
     Variant oSource;

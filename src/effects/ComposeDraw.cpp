@@ -103,9 +103,12 @@ bool CComposeEffect::DrawTransition(IVideoFrame* pFrame, IVideoFrame* pRefFrame,
     if (!m_bEnabled)
         return false;
     // Between the windows, and after the end window where nothing would be applied,
-    // nothing is captured either.
-    if (PhaseAt(m_dCurrentTime) == ETransitionPhase::None)
+    // nothing is captured either; the last capture is let go, since the next transition
+    // captures anew before it uses one.
+    if (PhaseAt(m_dCurrentTime) == ETransitionPhase::None) {
+        m_pBackground.Reset();
         return true;
+    }
     if (!pFrame || !pRefFrame || !ppFrame || !ppRefFrame || ppFrame->Get() != pFrame ||
         ppRefFrame->Get() != pRefFrame)
         return false;

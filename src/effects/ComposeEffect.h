@@ -9,6 +9,7 @@
 // own transition, not a fraction.
 #pragma once
 
+#include "effects/DrawBudget.h"
 #include "media/ComPtr.h"
 
 #include <orbel/Media.h>
@@ -48,6 +49,10 @@ public:
     // hands it out, and a transition that fails before processing clears its inputs.
     bool DrawTransition(IVideoFrame* pFrame, IVideoFrame* pRefFrame, int32_t nCenterX, int32_t nCenterY,
                         double dAngle, ComPtr<IVideoFrame>* ppFrame, ComPtr<IVideoFrame>* ppRefFrame);
+
+    // What the next DrawTransition may allocate: a capture larger than its picture limit
+    // is not made, as when its canvas cannot be created.
+    void SetDrawBudget(const CDrawBudget& oBudget) noexcept { m_oDrawBudget = oBudget; }
 
     // Lets go of the processors and the background and switches the transitions off.
     void ReleaseComponents() noexcept;
@@ -93,6 +98,7 @@ private:
     int32_t m_nOverlayWidth = 0;
     int32_t m_nDestWidth = 0;
     int32_t m_nDestHeight = 0;
+    CDrawBudget m_oDrawBudget;
 
     friend class CComposeEffectProbe; // tests read the state through it
 };

@@ -25,8 +25,8 @@ bool CVideoOverlay::PlaceOverlay(const CGpGraphics& oGraphics, const CGpBitmap& 
 {
     const auto [w, h] = ImageSize(oOverlay);
     // GDI+ takes single precision; a placement that is not finite there draws nothing.
-    const float fCenterX = VideoOverlay::SaturateToFloat(m_dCenterX);
-    const float fCenterY = VideoOverlay::SaturateToFloat(m_dCenterY);
+    const float fCenterX = VideoOverlay::SaturateToFloat(m_dDrawCenterX);
+    const float fCenterY = VideoOverlay::SaturateToFloat(m_dDrawCenterY);
     const float fAngle = VideoOverlay::SaturateToFloat(m_dAngle);
     if (!oGraphics || !std::isfinite(fCenterX) || !std::isfinite(fCenterY) || !std::isfinite(fAngle))
         return false;
@@ -40,6 +40,15 @@ bool CVideoOverlay::PlaceOverlay(const CGpGraphics& oGraphics, const CGpBitmap& 
 
 int32_t CVideoOverlay::DrawRotated()
 {
+    // An overlay picture the draw cannot afford gives no bitmap; the canvas, of the
+    // destination's size, is always within the budget.
+    LONG nWidth = 0, nHeight = 0;
+    if (m_pRefFrame) {
+        m_pRefFrame->GetWidth(&nWidth);
+        m_pRefFrame->GetHeight(&nHeight);
+    }
+    if (!m_oDrawBudget.AllowsPicture(nWidth, nHeight))
+        return 0;
     return m_bBGRA ? DrawRotatedInPlace() : DrawRotatedOnCanvas();
 }
 

@@ -1,6 +1,7 @@
 // Overlay scaling: the "Scale" reader and the first drawing stage, which resizes the
 // overlay frame by the current factor through the converter.
 #include "config/Numbers.h"
+#include "effects/LandingWindow.h"
 #include "media/Strict.h"
 #include "overlay/VideoOverlay.h"
 #include "xml/XmlNode.h"
@@ -20,16 +21,19 @@ LONG EvenScaledSide(float fScale, LONG nSide)
 }
 
 // Resets the description and fills it with the scaled size and the frame's own aspect
-// pair and colour-space code.
-void DescribeScaledFrame(IVideoFormat* pFormat, IVideoFrame* pFrame, double dScale)
+// pair and colour-space code; that size is put into nScaledWidth x nScaledHeight.
+void DescribeScaledFrame(IVideoFormat* pFormat, IVideoFrame* pFrame, double dScale, LONG& nScaledWidth,
+                         LONG& nScaledHeight)
 {
     Strict(pFormat->SetDefaults(), IID_IMediaFormat);
     LONG nHeight = 0, nWidth = 0;
     pFrame->GetHeight(&nHeight);
     pFrame->GetWidth(&nWidth);
     const float fScale = VideoOverlay::SaturateToFloat(dScale);
-    pFormat->SetWidth(EvenScaledSide(fScale, nWidth));
-    pFormat->SetHeight(EvenScaledSide(fScale, nHeight));
+    nScaledWidth = EvenScaledSide(fScale, nWidth);
+    nScaledHeight = EvenScaledSide(fScale, nHeight);
+    pFormat->SetWidth(nScaledWidth);
+    pFormat->SetHeight(nScaledHeight);
     LONG nAspectX = 0, nAspectY = 0, nCode = 0;
     pFrame->GetAspectRatioX(&nAspectX);
     pFrame->GetAspectRatioY(&nAspectY);
@@ -77,8 +81,32 @@ int32_t CVideoOverlay::ScaleRefFrame()
 {
     if (!m_bScale || !m_pRefFrame || !m_pConverter || !m_pFormat)
         return 0;
-    DescribeScaledFrame(m_pFormat.Get(), m_pRefFrame.Get(), m_dScale);
+    LONG nScaledWidth = 0, nScaledHeight = 0;
+    DescribeScaledFrame(m_pFormat.Get(), m_pRefFrame.Get(), m_dScale, nScaledWidth, nScaledHeight);
+    // A picture the draw cannot afford whole is made from its landing part, or not at
+    // all: the overlay then stays unscaled, as when the converter fails.
+    const bool bWhole = m_oDrawBudget.AllowsPicture(nScaledWidth, nScaledHeight);
+    LandingWindow oWindow;
+    if (!bWhole && !DescribeLandingWindow(nScaledWidth, nScaledHeight, oWindow))
+        return 0;
     Strict(m_pConverter->SetFormat(m_pFormat.Get()), IID_IFrameConverter);
+    IVideoFrame* pSource = m_pRefFrame.Get();
     m_pRefFrame = ConvertFrame(m_pConverter.Get(), std::move(m_pRefFrame));
+    if (!bWhole && m_pRefFrame.Get() != pSource) {
+        m_dDrawCenterX = oWindow.m_dCenterX;
+        m_dDrawCenterY = oWindow.m_dCenterY;
+    }
     return 0;
+}
+
+bool CVideoOverlay::DescribeLandingWindow(LONG nWidth, LONG nHeight, LandingWindow& oWindow)
+{
+    if (nWidth < 2 || nHeight < 2)
+        return false;
+    oWindow = FindLandingWindow(nWidth, nHeight, m_dCenterX, m_dCenterY, m_dAngle, m_nFrameWidth, m_nFrameHeight);
+    if (!m_oDrawBudget.AllowsPicture(oWindow.m_nWidth, oWindow.m_nHeight))
+        return false;
+    const ComPtr<IVideoFormatWindow> pWindow = m_pFormat.Query<IVideoFormatWindow>();
+    return pWindow &&
+           SUCCEEDED(pWindow->SetWindow(oWindow.m_nLeft, oWindow.m_nTop, oWindow.m_nWidth, oWindow.m_nHeight));
 }

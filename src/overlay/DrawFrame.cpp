@@ -29,6 +29,13 @@ HRESULT CVideoOverlay::Draw(IUnknown* pFrame, IUnknown* pRefFrame)
     m_pFrame->GetWidth(&nWidth);
     m_nFrameHeight = nHeight;
     m_nFrameWidth = nWidth;
+    LONG nOverlayHeight = 0;
+    LONG nOverlayWidth = 0;
+    m_pRefFrame->GetHeight(&nOverlayHeight);
+    m_pRefFrame->GetWidth(&nOverlayWidth);
+    m_oDrawBudget = CDrawBudget(nWidth, nHeight, nOverlayWidth, nOverlayHeight).CappedAt(m_nPictureLimitCap);
+    m_dDrawCenterX = m_dCenterX;
+    m_dDrawCenterY = m_dCenterY;
 
     RunStages();
     if (!m_bBGRA)
@@ -52,8 +59,9 @@ void CVideoOverlay::TransitionStage()
 {
     if (!m_pFrame || !m_pRefFrame)
         return;
-    const auto nCenterX = VideoOverlay::SaturateToInt32(m_dCenterX);
-    const auto nCenterY = VideoOverlay::SaturateToInt32(m_dCenterY);
+    const auto nCenterX = VideoOverlay::SaturateToInt32(m_dDrawCenterX);
+    const auto nCenterY = VideoOverlay::SaturateToInt32(m_dDrawCenterY);
+    m_oComposeEffect.SetDrawBudget(m_oDrawBudget);
     m_oComposeEffect.DrawTransition(m_pFrame.Get(), m_pRefFrame.Get(), nCenterX, nCenterY, m_dAngle, &m_pFrame,
                                     &m_pRefFrame);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "effects/ComposeEffect.h"
+#include "effects/DrawBudget.h"
 #include "effects/RotatePath.h"
 #include "effects/ScalePath.h"
 #include "media/ComPtr.h"
@@ -25,6 +26,7 @@ class CXmlNode;
 }
 class CGpBitmap;
 class CGpGraphics;
+struct LandingWindow;
 
 // It answers IUnknown, IDispatch, IVideoOverlay and IProvideClassInfo. Each live object
 // holds one lock on the server module. Made with an outer object (aggregated), its IUnknown
@@ -84,6 +86,11 @@ private:
     HRESULT Draw(IUnknown* pFrame, IUnknown* pRefFrame);
     void RunStages();
     int32_t ScaleRefFrame();
+    // For a scaled picture of nWidth x nHeight that the budget does not allow whole: asks
+    // the description for the part of it that lands in the destination, put into
+    // oWindow. False when even that part is too large or the description cannot take a
+    // window; the description then asks for the whole.
+    bool DescribeLandingWindow(LONG nWidth, LONG nHeight, LandingWindow& oWindow);
     void TransitionStage();
     int32_t BuildAlphaMask();
     int32_t DrawRotated();
@@ -115,6 +122,15 @@ private:
     ComPtr<IVideoFrame> m_pRefFrame;
     int32_t m_nFrameWidth = 0;
     int32_t m_nFrameHeight = 0;
+    // Of the current DrawFrame: what its stages may allocate, and where the rotation stage
+    // centres the overlay frame (the overlay's centre, unless the scale stage made only
+    // the landing part of the scaled picture).
+    CDrawBudget m_oDrawBudget;
+    double m_dDrawCenterX = 0.0;
+    double m_dDrawCenterY = 0.0;
+    // Tests only: a picture limit below the budget's (0: the budget's own), so that one
+    // document can be drawn through the whole picture and through its landing part.
+    int64_t m_nPictureLimitCap = 0;
     ComPtr<IFrameCompositor> m_pCompositor;
     double m_dTime = 0.0;
     int32_t m_nChromaKey = 0;
@@ -148,4 +164,5 @@ private:
     bool m_bBGRA = false;
 
     friend class CVideoOverlayProbe; // tests read the state through it
+    friend class CPictureLimitCap;   // and lower the picture limit through it
 };

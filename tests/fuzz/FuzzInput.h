@@ -82,6 +82,7 @@ inline void FuzzExpect(bool holds, const char* what) noexcept
         FuzzFinding(what);
 }
 
-// A frame of the real component, width x height (each below 17) in the given code, its
-// buffer filled with one byte value; null when the component refuses.
+// A frame of the real component, width x height (each below 17, or in one frame of eight
+// below 17 times a factor of 1 to 16) in the given code, its buffer filled with one byte
+// value; null when the component refuses.
 ComPtr<IVideoFrame> FuzzFrame(CFuzzInput& input);

@@ -104,17 +104,22 @@ TEST_F(ScaleTest, StageAsksForEvenSizesOfTheSinglePrecisionFactor)
         {"0 0.7 1 0.7", 100, 10, 68, 6}, // 0.7f lies just below 0.7
         {"0 0 1 0", 720, 576, 0, 0},
         {"0 -0.5 1 -0.5", 720, 576, -360, -288},
-        {"0 1e30 1 1e30", 2, 3, 2147483646, 2147483646},
         {"0 -1e300 1 -1e300", 2, 3, INT32_MIN, INT32_MIN},
+        // Far more than any draw can afford, and a description that cannot take a
+        // window: described, never converted.
+        {"0 1e30 1 1e30", 2, 3, 2147483646, 2147483646},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.units);
         DescribedFrame overlay(c.w, c.h, 4, 3, CSP_BGRA | CSP_VFLIP);
         ASSERT_EQ(DrawScaled(c.units, 0, &overlay), S_OK);
-        const std::vector<std::string> expected = {
+        std::vector<std::string> expected = {
             "SetDefaults",       "SetWidth " + std::to_string(c.scaledW), "SetHeight " + std::to_string(c.scaledH),
-            "SetAspectRatioX 4", "SetAspectRatioY 3", "SetColorSpace " + std::to_string(CSP_BGRA | CSP_VFLIP),
-            "SetFormat",         "Convert"};
+            "SetAspectRatioX 4", "SetAspectRatioY 3", "SetColorSpace " + std::to_string(CSP_BGRA | CSP_VFLIP)};
+        if (c.scaledW < (1 << 20)) {
+            expected.push_back("SetFormat");
+            expected.push_back("Convert");
+        }
         EXPECT_EQ(m_oRecord.oCalls, expected);
     }
 }

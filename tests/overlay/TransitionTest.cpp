@@ -67,15 +67,16 @@ protected:
         const std::vector<EffectsCall> calls = m_oEffectsClass.oRecord.CallsOf("Process");
         return calls.empty() ? kNone : calls.back().nInstance;
     }
-    // After every call: no reference kept, nothing leaked.
-    void ExpectNothingHeld()
+    // After every call: no reference kept, nothing leaked. A draw between the windows
+    // lets the last capture go (bCaptureKept false).
+    void ExpectNothingHeld(bool bCaptureKept = true)
     {
         EXPECT_EQ(m_oDestination.m_nReferences, 0);
         EXPECT_EQ(m_oOverlay.m_nReferences, 0);
         EXPECT_EQ(m_oResult.m_nReferences, 1) << "only the record's";
         EXPECT_FALSE(CVideoOverlayProbe(*m_pOverlay.Get()).HoldsFrames());
         EXPECT_FALSE(Compose().HoldsFrames());
-        EXPECT_EQ(OrbelMediaLiveFrames(), m_nLiveFrames + 1) << "the background frame only";
+        EXPECT_EQ(OrbelMediaLiveFrames(), m_nLiveFrames + (bCaptureKept ? 1 : 0)) << "the background frame only";
     }
     IVideoFrame* Composed() const { return m_oCompositorClass.oRecord.oCalls.back().pOverlay; }
 
@@ -111,6 +112,9 @@ TEST_F(TransitionTest, WindowsAndEffectTimesOfAnOverlayFromTenToTwenty)
         {0, kNone, 0, kEnd, 8.5},        {0.00009, kNone, 0, kEnd, 8.5}, // no time: 8.5 stays
         {10, kEnd, 3, kEnd, 10},         {10.5, kNone, 0, kNone, 10.5},
     };
+    // The fake destination gives no capture, so the placeholder stays until the first
+    // draw between the windows lets it go.
+    bool bPlaceholder = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "t = " << c.t);
         Effects().oCalls.clear();
@@ -121,7 +125,8 @@ TEST_F(TransitionTest, WindowsAndEffectTimesOfAnOverlayFromTenToTwenty)
         ASSERT_EQ(Draw(), S_OK);
         EXPECT_EQ(Processed(), c.nDrawn);
         EXPECT_EQ(Composed(), c.nDrawn == kNone ? &m_oOverlay : &m_oResult);
-        ExpectNothingHeld();
+        bPlaceholder = bPlaceholder && c.nDrawn != kNone;
+        ExpectNothingHeld(bPlaceholder);
     }
 }
 
@@ -253,7 +258,7 @@ TEST_F(TransitionTest, ResultsTakenAndLeftAndTheReferencesThroughThem)
         }
         Effects().pResult = ComPtr<IUnknown>::Retain(pResult);
         EXPECT_EQ(notAFrame.m_nReferences, 0);
-        ExpectNothingHeld();
+        ExpectNothingHeld(c.t != 5);
     }
 }
 

@@ -10,7 +10,7 @@ namespace {
 // Never destroyed, so that bitmaps released during the process's exit find it.
 CBufferPool& BitmapPool()
 {
-    static CBufferPool& pool = *new CBufferPool;
+    static CBufferPool& pool = *new CBufferPool(&PixelGauge());
     return pool;
 }
 
@@ -34,3 +34,13 @@ CPixelBlock::~CPixelBlock()
 }
 
 } // namespace OrbelGdiplus
+
+extern "C" void OrbelGdiplusMemory(long long* pBytes, long long* pPeak)
+{
+    if (pBytes)
+        *pBytes = OrbelGdiplus::PixelGauge().Bytes();
+    if (pPeak)
+        *pPeak = OrbelGdiplus::PixelGauge().Peak();
+}
+
+extern "C" void OrbelGdiplusResetMemoryPeak() { OrbelGdiplus::PixelGauge().ResetPeak(); }

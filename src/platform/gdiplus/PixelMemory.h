@@ -5,6 +5,10 @@
 // warm memory instead of having fresh pages mapped for each.
 #pragma once
 
+#include "PixelGauge.h"
+
+#include <orbel/platform/Types.h>
+
 #include <cstddef>
 
 namespace OrbelGdiplus {
@@ -26,3 +30,9 @@ private:
 };
 
 } // namespace OrbelGdiplus
+
+// For tests that hold work to a memory budget: the bytes of bitmaps and draws in use now
+// (not the spares the bitmaps' pool keeps), and the most in use since the last
+// OrbelGdiplusResetMemoryPeak. Null pointers are skipped.
+extern "C" ORBEL_PLATFORM_API void OrbelGdiplusMemory(long long* pBytes, long long* pPeak);
+extern "C" ORBEL_PLATFORM_API void OrbelGdiplusResetMemoryPeak();
