@@ -14,7 +14,9 @@
 // What is kept is bounded, so that a pool gives back what the next frames will not use:
 // at most kKept buffers of at most kLargestKept bytes each and kKeptBytes in all (counted
 // by class size), and a buffer not asked for again while kKeptReleases more buffers come
-// back is freed.
+// back is freed. A request takes the spare of its class kept longest ago, so the spares of a
+// class in use take turns and stay (within those bounds), and a class no longer asked for
+// is given back within kKeptReleases releases.
 #pragma once
 
 #include "media/MemoryGauge.h"
@@ -147,18 +149,20 @@ private:
             std::memset(p + nSettled, 0, nBytes - nSettled);
     }
 
-    // The most recently kept buffer of class nClass, taken off the list; null when none.
+    // The kept buffer of class nClass kept longest ago, taken off the list; null when none.
+    // Taking the oldest makes the spares of a class in use take turns, so that a spare
+    // that several threads need only when their frames coincide is not given back as idle.
     uint8_t* TakeKept(std::size_t nClass, std::size_t& nSettled) noexcept
     {
         std::lock_guard<std::mutex> guard(m_oLock);
-        Kept* pNewest = nullptr;
+        Kept* pOldest = nullptr;
         for (Kept& kept : m_oKept)
-            if (kept.p && kept.nClass == nClass && (!pNewest || kept.nStamp > pNewest->nStamp))
-                pNewest = &kept;
-        if (!pNewest)
+            if (kept.p && kept.nClass == nClass && (!pOldest || kept.nStamp < pOldest->nStamp))
+                pOldest = &kept;
+        if (!pOldest)
             return nullptr;
-        nSettled = pNewest->nSettled;
-        return std::exchange(*pNewest, Kept{}).p;
+        nSettled = pOldest->nSettled;
+        return std::exchange(*pOldest, Kept{}).p;
     }
 
     // Under the lock: puts entry on the list, moving what it displaces (too old, the oldest

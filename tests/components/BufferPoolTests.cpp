@@ -208,6 +208,34 @@ TEST(BufferPool, SteadyRunsTakeNothingNew)
     }
 }
 
+// A spare needed only now and then, when several users hold a buffer of its class at once
+// (the frames of threads coinciding), takes turns with the others and stays, however many
+// buffers come back between those moments; a class no longer asked for is given back.
+TEST(BufferPool, SparesOfAClassInUseTakeTurns)
+{
+    CBufferPool pool;
+    const std::size_t frame = std::size_t{8} << 20, other = std::size_t{1} << 20;
+    uint8_t* peak[3];
+    for (uint8_t*& p : peak)
+        ASSERT_NE(p = pool.Acquire(frame, BufferBytes::Overwritten), nullptr);
+    for (uint8_t* p : peak)
+        pool.Release(p, frame);
+    for (std::uint64_t round = 0; round < 2 * CBufferPool::kKeptReleases; ++round) {
+        pool.Release(pool.Acquire(frame, BufferBytes::Overwritten), frame);
+        pool.Release(pool.Acquire(other, BufferBytes::Overwritten), other);
+    }
+    uint8_t* again[3];
+    for (uint8_t*& p : again) {
+        p = pool.Acquire(frame, BufferBytes::Overwritten);
+        EXPECT_TRUE(std::find(std::begin(peak), std::end(peak), p) != std::end(peak)) << "a kept spare";
+    }
+    for (uint8_t* p : again)
+        pool.Release(p, frame);
+    for (std::uint64_t i = 0; i <= CBufferPool::kKeptReleases; ++i)
+        pool.Release(pool.Acquire(other, BufferBytes::Overwritten), other);
+    EXPECT_EQ(pool.KeptBytes(), CBufferPool::ClassBytes(other)) << "the frames' class is no longer asked for";
+}
+
 // Several threads taking and giving back buffers of a few classes at once: a buffer is
 // never given to two holders at once (each holder's marks survive until it gives the
 // buffer back), the gauge ends at zero and what is kept stays under its ceiling. Runs
