@@ -1,9 +1,12 @@
 // FFmpeg's filters doing DrawFrame's work on one core, as the peer DrawFrameBench is
 // compared against: a 640 x 360 BGRA overlay chroma-keyed on green (threshold 40 of 255),
 // turned by 30 degrees with a transparent surround, its alpha scaled to 128 / 255, and
-// composited over a BGRA destination so that its centre falls on (w / 2 + 0.3, h / 2 + 0.7);
-// beside a copy of the destination's bytes in the same run. Both pictures carry the same
-// pattern DrawFrameBench draws. A measured iteration pushes one destination and one overlay
+// composited over a BGRA or I420 destination so that its centre falls on (w / 2 + 0.3,
+// h / 2 + 0.7); scaled, a 1280 x 720 overlay goes through a bilinear 0.5 scale first; beside a
+// copy of the destination's bytes in the same run. The pictures carry the patterns
+// DrawFrameBench draws. On an I420 destination the turned overlay is converted to YUVA 4:2:0
+// (format) and overlay composes in YUV, as a decoder's frames would be composed.
+// Names: FfmpegFilterChain/WIDTH/I420/SCALED. A measured iteration pushes one destination and one overlay
 // frame and pulls one composited frame.
 //
 // The sources keep their own references (AV_BUFFERSRC_FLAG_KEEP_REF), so colorkey and
@@ -31,7 +34,32 @@ namespace {
 constexpr int OverlayWidth = 640;
 constexpr int OverlayHeight = 360;
 
-// The pattern of DrawFrameBench's Frame(): B, G, R, A bytes; every third pixel full green.
+// The pattern of DrawFrameBench's I420Frame().
+AVFrame* I420Frame(int w, int h, uint8_t shade)
+{
+    AVFrame* frame = av_frame_alloc();
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = w;
+    frame->height = h;
+    if (av_frame_get_buffer(frame, 0) < 0) {
+        av_frame_free(&frame);
+        return nullptr;
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            frame->data[0][static_cast<std::ptrdiff_t>(y) * frame->linesize[0] + x] =
+                static_cast<uint8_t>(16 + ((y * w + x) * 7 + shade) % 220);
+    for (int plane = 1; plane < 3; ++plane)
+        for (int y = 0; y < h / 2; ++y)
+            for (int x = 0; x < w / 2; ++x) {
+                const int i = (plane - 1) * (w * h / 4) + y * (w / 2) + x;
+                frame->data[plane][static_cast<std::ptrdiff_t>(y) * frame->linesize[plane] + x] =
+                    static_cast<uint8_t>(96 + (i >> 4) % 64);
+            }
+    return frame;
+}
+
+// The pattern of DrawFrameBench's BgraFrame(): B, G, R, A bytes; every third pixel full green.
 AVFrame* Frame(int w, int h, uint8_t shade)
 {
     AVFrame* frame = av_frame_alloc();
@@ -57,14 +85,16 @@ AVFrame* Frame(int w, int h, uint8_t shade)
 
 // colorkey's similarity is the RGB distance normalised to [0, 1], so a threshold of 40 on
 // the 0..255 scale is 40 / 255; the small blend softens the key's edge as ours does.
-std::string Chain(int w, int h)
+std::string Chain(int w, int h, bool bI420, bool bScaled)
 {
     const std::string cx = std::to_string(w / 2) + ".3";
     const std::string cy = std::to_string(h / 2) + ".7";
-    return "[ovl]colorkey=0x00FF00:0.156863:0.01,"
+    return std::string("[ovl]") + (bScaled ? "scale=640:360:flags=bilinear," : "") +
+           "colorkey=0x00FF00:0.156863:0.01,"
            "rotate=30*PI/180:ow=rotw(30*PI/180):oh=roth(30*PI/180):c=none,"
-           "colorchannelmixer=aa=0.502[keyed];"
-           "[dst][keyed]overlay=x=" + cx + "-overlay_w/2:y=" + cy + "-overlay_h/2:format=rgb:eval=init[out]";
+           "colorchannelmixer=aa=0.502" + (bI420 ? ",scale=out_range=tv,format=yuva420p" : "") + "[keyed];"
+           "[dst][keyed]overlay=x=" + cx + "-overlay_w/2:y=" + cy + "-overlay_h/2:format=" +
+           (bI420 ? "yuv420" : "rgb") + ":eval=init[out]";
 }
 
 // One configured graph: two sources, the chain, a BGRA sink; every filter on one thread.
@@ -75,22 +105,23 @@ struct Graph {
     AVFilterContext* sink = nullptr;
     std::string error;
 
-    Graph(int w, int h)
+    Graph(int w, int h, bool bI420, bool bScaled)
     {
         graph = avfilter_graph_alloc();
         // Set before any filter is made: the graph's thread pool is decided at the first one.
         graph->nb_threads = 1;
-        const auto source = [&](const char* name, int sw, int sh) -> AVFilterContext* {
+        const auto source = [&](const char* name, int sw, int sh, const char* format) -> AVFilterContext* {
             const std::string args = "video_size=" + std::to_string(sw) + "x" + std::to_string(sh) +
-                                     ":pix_fmt=bgra:time_base=1/25:pixel_aspect=1/1";
+                                     ":pix_fmt=" + format + ":time_base=1/25:pixel_aspect=1/1";
             AVFilterContext* context = nullptr;
             if (avfilter_graph_create_filter(&context, avfilter_get_by_name("buffer"), name, args.c_str(), nullptr,
                                              graph) < 0)
                 return nullptr;
             return context;
         };
-        destination = source("dst", w, h);
-        overlay = source("ovl", OverlayWidth, OverlayHeight);
+        destination = source("dst", w, h, bI420 ? "yuv420p" : "bgra");
+        overlay = bScaled ? source("ovl", 2 * OverlayWidth, 2 * OverlayHeight, "bgra")
+                          : source("ovl", OverlayWidth, OverlayHeight, "bgra");
         if (!destination || !overlay) {
             error = "buffer source";
             return;
@@ -99,7 +130,7 @@ struct Graph {
             error = "buffer sink";
             return;
         }
-        const AVPixelFormat formats[] = {AV_PIX_FMT_BGRA, AV_PIX_FMT_NONE};
+        const AVPixelFormat formats[] = {bI420 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_BGRA, AV_PIX_FMT_NONE};
         if (av_opt_set_int_list(sink, "pix_fmts", formats, AV_PIX_FMT_NONE, AV_OPT_SEARCH_CHILDREN) < 0) {
             error = "sink formats";
             return;
@@ -108,7 +139,7 @@ struct Graph {
         // The parser's open ends: its inputs are fed by the sources, its output feeds the sink.
         AVFilterInOut* outputs = Link("dst", destination, Link("ovl", overlay, nullptr));
         AVFilterInOut* inputs = Link("out", sink, nullptr);
-        const std::string chain = Chain(w, h);
+        const std::string chain = Chain(w, h, bI420, bScaled);
         const int parsed = avfilter_graph_parse_ptr(graph, chain.c_str(), &inputs, &outputs, nullptr);
         avfilter_inout_free(&inputs);
         avfilter_inout_free(&outputs);
@@ -122,7 +153,8 @@ struct Graph {
             error = "config";
             return;
         }
-        // BGRA end to end: a conversion filter inserted by negotiation would measure libswscale.
+        // The named formats end to end: a conversion filter inserted by negotiation would
+        // measure libswscale where the chain does not ask for it.
         for (unsigned i = 0; i < graph->nb_filters; ++i)
             if (std::strncmp(graph->filters[i]->name, "auto_", 5) == 0)
                 error = std::string("negotiation inserted ") + graph->filters[i]->name;
@@ -156,13 +188,14 @@ void FfmpegFilterChain(benchmark::State& state)
 {
     const int w = static_cast<int>(state.range(0));
     const int h = w * 9 / 16;
-    Graph graph(w, h);
+    const bool bI420 = state.range(1) != 0, bScaled = state.range(2) != 0;
+    Graph graph(w, h, bI420, bScaled);
     if (!graph.error.empty()) {
         state.SkipWithError(graph.error.c_str());
         return;
     }
-    AVFrame* destination = Frame(w, h, 40);
-    AVFrame* picture = Frame(OverlayWidth, OverlayHeight, 200);
+    AVFrame* destination = bI420 ? I420Frame(w, h, 40) : Frame(w, h, 40);
+    AVFrame* picture = bScaled ? Frame(2 * OverlayWidth, 2 * OverlayHeight, 200) : Frame(OverlayWidth, OverlayHeight, 200);
     AVFrame* out = av_frame_alloc();
     int64_t pts = 0;
     // overlay may hold a frame until it sees the next pair; fill that latency before timing
@@ -215,6 +248,8 @@ void CopyDestination(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(FfmpegFilterChain)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond);
+BENCHMARK(FfmpegFilterChain)
+    ->ArgsProduct({{1280, 1920, 3840}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(CopyDestination)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

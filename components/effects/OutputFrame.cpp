@@ -18,6 +18,6 @@ ComPtr<IVideoFrame> NewOutputFrame(LONG code, LONG width, LONG height, LONG aspe
     ThrowIfFailed(frame->SetAspectRatioX(aspectX));
     ThrowIfFailed(frame->SetAspectRatioY(aspectY));
     ThrowIfFailed(start == OutputBytes::Zeroed ? frame->AllocateZeroedBuffer(static_cast<LONG>(bytes))
-                                               : frame->AllocateBuffer(static_cast<LONG>(bytes)));
+                                               : frame->AllocateOverwrittenBuffer(static_cast<LONG>(bytes)));
     return frame.Query<IVideoFrame>();
 }

@@ -42,7 +42,7 @@ HRESULT CVideoFrame::Duplicate(LONG mode, IUnknown** ppDuplicate) noexcept
         copy->m_oProperties = m_oProperties;
         if (mode == DUPLICATE_DEEP && m_pBuffer) {
             const auto nBytes = static_cast<std::size_t>(m_nBufferSize);
-            Buffer buffer(FrameBufferPool().Acquire(nBytes, false), FreeBuffer{nBytes});
+            Buffer buffer(FrameBufferPool().Acquire(nBytes, BufferBytes::Overwritten), FreeBuffer{nBytes});
             if (!buffer)
                 return E_OUTOFMEMORY;
             std::memcpy(buffer.get(), m_pBuffer.get(), static_cast<std::size_t>(m_nBufferSize));
@@ -67,15 +67,20 @@ HRESULT CVideoFrame::QueryInterface(REFIID riid, void** ppv) noexcept
 
 HRESULT CVideoFrame::AllocateBuffer(LONG byteCount) noexcept
 {
-    return AllocateBufferOf(byteCount, false);
+    return AllocateBufferOf(byteCount, BufferBytes::Settled);
 }
 
 HRESULT CVideoFrame::AllocateZeroedBuffer(LONG byteCount) noexcept
 {
-    return AllocateBufferOf(byteCount, true);
+    return AllocateBufferOf(byteCount, BufferBytes::Zeroed);
 }
 
-HRESULT CVideoFrame::AllocateBufferOf(LONG byteCount, bool bZero) noexcept
+HRESULT CVideoFrame::AllocateOverwrittenBuffer(LONG byteCount) noexcept
+{
+    return AllocateBufferOf(byteCount, BufferBytes::Overwritten);
+}
+
+HRESULT CVideoFrame::AllocateBufferOf(LONG byteCount, BufferBytes eBytes) noexcept
 {
     if (const HRESULT hr = MediaFaultPoint(MediaFault::AllocateBuffer); FAILED(hr))
         return hr;
@@ -85,7 +90,7 @@ HRESULT CVideoFrame::AllocateBufferOf(LONG byteCount, bool bZero) noexcept
         Buffer buffer;
         if (byteCount > 0) {
             const auto nBytes = static_cast<std::size_t>(byteCount);
-            buffer = Buffer(FrameBufferPool().Acquire(nBytes, bZero), FreeBuffer{nBytes});
+            buffer = Buffer(FrameBufferPool().Acquire(nBytes, eBytes), FreeBuffer{nBytes});
             if (!buffer)
                 return E_OUTOFMEMORY;
         }

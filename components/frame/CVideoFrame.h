@@ -46,6 +46,9 @@ public:
     // AllocateBuffer with every byte zero, for a maker of this library that may leave
     // bytes unwritten.
     HRESULT AllocateZeroedBuffer(LONG byteCount) noexcept;
+    // AllocateBuffer for a maker of this library that writes every byte of the buffer
+    // before the frame leaves it: the bytes start unspecified, possibly raw memory.
+    HRESULT AllocateOverwrittenBuffer(LONG byteCount) noexcept;
     HRESULT STDMETHODCALLTYPE GetBuffer(BYTE** ppBuffer) noexcept override;
     HRESULT STDMETHODCALLTYPE GetBufferSize(LONG* pByteCount) noexcept override;
 
@@ -79,7 +82,7 @@ public:
                                      UINT* puArgErr) noexcept override;
 
 private:
-    HRESULT AllocateBufferOf(LONG byteCount, bool bZero) noexcept;
+    HRESULT AllocateBufferOf(LONG byteCount, BufferBytes eBytes) noexcept;
 
     // Buffers go back to the pool, which keeps a few large ones for the next frames.
     struct FreeBuffer {

@@ -1,11 +1,22 @@
-// CBufferPool: large buffers let go of recently, kept for the next request of the same
-// size. Video work asks for buffers of one size frame after frame; keeping a few spares
-// saves taking fresh pages from the system (and faulting them in) for every frame.
-// Any thread may use a pool.
+// CBufferPool: large buffers let go of recently, kept for the next request of about the
+// same size. Video work asks for buffers of a few sizes frame after frame, often from
+// several threads at once; keeping spares saves taking fresh pages from the system (and
+// faulting them in) for every frame.
+// Any thread may use a pool; one lock guards the list of kept buffers and is held only to
+// take or put an entry (never while bytes are allocated, zeroed or freed).
+//
+// Sizes: a request of at least kSmallest and at most kLargestKept bytes gets a buffer of
+// its size class, the next of the steps 1, 1.25, 1.5, 1.75 times a power of two (so a class
+// is a multiple of 32 KiB and less than 1.25 times the request), and any request of the
+// same class may reuse it. Smaller requests go to the C heap, whose per-thread caches
+// serve them well; larger ones get their exact size and are freed when given back.
 //
 // What is kept is bounded, so that a pool gives back what the next frames will not use:
-// at most kKept buffers of at most kLargestKept bytes each and kKeptBytes in all, and a
-// buffer not asked for again while kKeptReleases more buffers come back is freed.
+// at most kKept buffers of at most kLargestKept bytes each and kKeptBytes in all (counted
+// by class size), and a buffer not asked for again while kKeptReleases more buffers come
+// back is freed. A request takes the spare of its class kept longest ago, so the spares of a
+// class in use take turns and stay (within those bounds), and a class no longer asked for
+// is given back within kKeptReleases releases.
 #pragma once
 
 #include "media/MemoryGauge.h"
@@ -17,10 +28,19 @@
 #include <mutex>
 #include <utility>
 
+// How the bytes of a buffer start.
+enum class BufferBytes {
+    Zeroed,      // every byte zero
+    Settled,     // unspecified but never uninitialised: zero, or what another user left
+    Overwritten, // may be raw memory: the caller writes every byte before anything reads one
+                 // and before giving the buffer back
+};
+
 class CBufferPool {
 public:
-    // pGauge, when given, counts the bytes given out and not yet given back (not those
-    // kept, which the constants above bound) and must outlive the pool.
+    // pGauge, when given, counts the bytes given out and not yet given back (as asked, not
+    // the class sizes; not those kept, which the constants below bound) and must outlive
+    // the pool.
     explicit CBufferPool(CMemoryGauge* pGauge = nullptr) noexcept : m_pGauge(pGauge) {}
     CBufferPool(const CBufferPool&) = delete;
     CBufferPool& operator=(const CBufferPool&) = delete;
@@ -33,38 +53,56 @@ public:
     static constexpr std::size_t kSmallest = std::size_t{128} << 10;
     static constexpr std::size_t kLargestKept = std::size_t{64} << 20;
     static constexpr std::size_t kKeptBytes = std::size_t{160} << 20;
-    static constexpr int kKept = 6;
+    static constexpr int kKept = 24;
     static constexpr std::uint64_t kKeptReleases = 64;
 
-    // A buffer of exactly nBytes; null when memory runs out. Memory new to the pool reads
-    // as zero; a kept buffer holds what it last held unless bZero asks for it zeroed.
-    // Give it back with Release.
-    uint8_t* Acquire(std::size_t nBytes, bool bZero) noexcept
+    // The bytes a buffer asked for with nBytes occupies: its class size within the kept
+    // range, nBytes itself outside it (0 takes 1 byte).
+    static constexpr std::size_t ClassBytes(std::size_t nBytes) noexcept
     {
-        if (nBytes >= kSmallest) {
-            if (uint8_t* p = TakeKept(nBytes)) {
-                if (bZero)
-                    std::memset(p, 0, nBytes);
-                Count(nBytes);
-                return p;
-            }
+        if (nBytes < kSmallest || nBytes > kLargestKept)
+            return nBytes ? nBytes : 1;
+        std::size_t power = kSmallest;
+        while (power * 2 <= nBytes)
+            power *= 2;
+        const std::size_t quarter = power / 4;
+        return power + (nBytes - power + quarter - 1) / quarter * quarter;
+    }
+
+    // A buffer of nBytes, its bytes as eBytes says; null when memory runs out. Give it back
+    // with Release and the same nBytes.
+    uint8_t* Acquire(std::size_t nBytes, BufferBytes eBytes) noexcept
+    {
+        const std::size_t nClass = ClassBytes(nBytes);
+        uint8_t* p = nullptr;
+        if (IsKeptClass(nBytes)) {
+            std::size_t nSettled = 0;
+            if ((p = TakeKept(nClass, nSettled)) != nullptr)
+                Settle(p, nBytes, nSettled, eBytes);
         }
-        // Fresh pages come zeroed from the system; calloc costs nothing more for them.
-        auto* p = static_cast<uint8_t*>(std::calloc(nBytes ? nBytes : 1, 1));
-        if (p)
-            Count(nBytes);
+        if (!p)
+            p = static_cast<uint8_t*>(eBytes == BufferBytes::Overwritten ? std::malloc(nClass)
+                                                                          : std::calloc(nClass, 1));
+        if (p && m_pGauge)
+            m_pGauge->Add(static_cast<std::int64_t>(nBytes));
         return p;
     }
 
-    // Takes back a buffer of nBytes that Acquire gave; keeps it when it is large, not too
-    // large, and fits beside what is kept.
+    // Acquire zeroed when bZero, otherwise settled.
+    uint8_t* Acquire(std::size_t nBytes, bool bZero) noexcept
+    {
+        return Acquire(nBytes, bZero ? BufferBytes::Zeroed : BufferBytes::Settled);
+    }
+
+    // Takes back a buffer Acquire gave for nBytes, whose first nBytes are initialised;
+    // keeps it when its class is kept and it fits beside what is kept.
     void Release(uint8_t* p, std::size_t nBytes) noexcept
     {
         if (!p)
             return;
         if (m_pGauge)
             m_pGauge->Remove(static_cast<std::int64_t>(nBytes));
-        if (nBytes < kSmallest || nBytes > kLargestKept) {
+        if (!IsKeptClass(nBytes)) {
             std::free(p);
             return;
         }
@@ -72,81 +110,105 @@ public:
         int nGivenUp = 0;
         {
             std::lock_guard<std::mutex> guard(m_oLock);
-            ++m_nReleases;
-            std::size_t nKept = 0;
-            for (Kept& kept : m_oKept) {
-                if (kept.p && m_nReleases - kept.nStamp > kKeptReleases)
-                    oGivenUp[nGivenUp++] = std::exchange(kept, Kept{});
-                nKept += kept.nBytes;
-            }
-            Kept* pSlot = &m_oKept[m_nNext];
-            for (Kept& kept : m_oKept)
-                if (!kept.p) {
-                    pSlot = &kept;
-                    break;
-                }
-            if (pSlot->p) {
-                m_nNext = (m_nNext + 1) % kKept;
-                nKept -= pSlot->nBytes;
-                oGivenUp[nGivenUp++] = *pSlot;
-            }
-            *pSlot = Kept{p, nBytes, m_nReleases};
-            nKept += nBytes;
-            // Over the byte ceiling the other buffers go, oldest first.
-            while (nKept > kKeptBytes) {
-                Kept* pOldest = nullptr;
-                for (Kept& kept : m_oKept)
-                    if (kept.p && &kept != pSlot && (!pOldest || kept.nStamp < pOldest->nStamp))
-                        pOldest = &kept;
-                if (!pOldest)
-                    break;
-                nKept -= pOldest->nBytes;
-                oGivenUp[nGivenUp++] = std::exchange(*pOldest, Kept{});
-            }
+            nGivenUp = Keep(Kept{p, ClassBytes(nBytes), nBytes, ++m_nReleases}, oGivenUp);
         }
         for (int i = 0; i < nGivenUp; ++i)
             std::free(oGivenUp[i].p);
     }
 
-    // The bytes kept for later requests.
+    // The bytes kept for later requests, by class size.
     std::size_t KeptBytes() noexcept
     {
         std::lock_guard<std::mutex> guard(m_oLock);
         std::size_t n = 0;
         for (const Kept& kept : m_oKept)
-            n += kept.nBytes;
+            n += kept.nClass;
         return n;
     }
 
 private:
     struct Kept {
         uint8_t* p = nullptr;
-        std::size_t nBytes = 0;
+        std::size_t nClass = 0;   // the bytes it occupies
+        std::size_t nSettled = 0; // its first nSettled bytes are initialised
         std::uint64_t nStamp = 0; // the release that kept it
     };
 
-    void Count(std::size_t nBytes) noexcept
+    static constexpr bool IsKeptClass(std::size_t nBytes) noexcept
     {
-        if (m_pGauge)
-            m_pGauge->Add(static_cast<std::int64_t>(nBytes));
+        return nBytes >= kSmallest && nBytes <= kLargestKept;
     }
 
-    uint8_t* TakeKept(std::size_t nBytes) noexcept
+    // Makes a kept buffer's first nBytes what eBytes asks, given that its first nSettled
+    // are initialised.
+    static void Settle(uint8_t* p, std::size_t nBytes, std::size_t nSettled, BufferBytes eBytes) noexcept
+    {
+        if (eBytes == BufferBytes::Zeroed)
+            std::memset(p, 0, nBytes);
+        else if (eBytes == BufferBytes::Settled && nSettled < nBytes)
+            std::memset(p + nSettled, 0, nBytes - nSettled);
+    }
+
+    // The kept buffer of class nClass kept longest ago, taken off the list; null when none.
+    // Taking the oldest makes the spares of a class in use take turns, so that a spare
+    // that several threads need only when their frames coincide is not given back as idle.
+    uint8_t* TakeKept(std::size_t nClass, std::size_t& nSettled) noexcept
     {
         std::lock_guard<std::mutex> guard(m_oLock);
+        Kept* pOldest = nullptr;
+        for (Kept& kept : m_oKept)
+            if (kept.p && kept.nClass == nClass && (!pOldest || kept.nStamp < pOldest->nStamp))
+                pOldest = &kept;
+        if (!pOldest)
+            return nullptr;
+        nSettled = pOldest->nSettled;
+        return std::exchange(*pOldest, Kept{}).p;
+    }
+
+    // Under the lock: puts entry on the list, moving what it displaces (too old, the oldest
+    // when every slot is taken, the oldest others over the byte ceiling) into oGivenUp for
+    // the caller to free. Returns how many it moved.
+    int Keep(const Kept& entry, Kept (&oGivenUp)[kKept + 1]) noexcept
+    {
+        int nGivenUp = 0;
+        std::size_t nKept = 0;
+        Kept* pSlot = nullptr;
         for (Kept& kept : m_oKept) {
-            if (kept.p && kept.nBytes == nBytes) {
-                uint8_t* p = kept.p;
-                kept = Kept{};
-                return p;
-            }
+            if (kept.p && entry.nStamp - kept.nStamp > kKeptReleases)
+                oGivenUp[nGivenUp++] = std::exchange(kept, Kept{});
+            nKept += kept.nClass;
+            if (!kept.p && !pSlot)
+                pSlot = &kept;
         }
-        return nullptr;
+        if (!pSlot) {
+            pSlot = Oldest(nullptr);
+            nKept -= pSlot->nClass;
+            oGivenUp[nGivenUp++] = *pSlot;
+        }
+        *pSlot = entry;
+        nKept += entry.nClass;
+        while (nKept > kKeptBytes) {
+            Kept* pOldest = Oldest(pSlot);
+            if (!pOldest)
+                break;
+            nKept -= pOldest->nClass;
+            oGivenUp[nGivenUp++] = std::exchange(*pOldest, Kept{});
+        }
+        return nGivenUp;
+    }
+
+    // The kept entry released longest ago other than pExcept; null when none.
+    Kept* Oldest(const Kept* pExcept) noexcept
+    {
+        Kept* pOldest = nullptr;
+        for (Kept& kept : m_oKept)
+            if (kept.p && &kept != pExcept && (!pOldest || kept.nStamp < pOldest->nStamp))
+                pOldest = &kept;
+        return pOldest;
     }
 
     CMemoryGauge* m_pGauge;
     std::mutex m_oLock;
     Kept m_oKept[kKept];
-    int m_nNext = 0; // the slot given up next when all are taken
     std::uint64_t m_nReleases = 0;
 };

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 // Kept buffers come back zeroed when asked, as they were otherwise; new memory is zero
@@ -21,7 +24,7 @@ TEST(BufferPool, LargeBuffersComeBackForTheSameSize)
     EXPECT_EQ(again, p) << "the kept buffer is reused";
     EXPECT_TRUE(std::all_of(again, again + large, [](uint8_t b) { return b == 0; }));
     uint8_t* other = pool.Acquire(large + 4, false);
-    EXPECT_NE(other, again) << "only an exact size is reused";
+    EXPECT_NE(other, again) << "only a size of the same class is reused";
     EXPECT_TRUE(std::all_of(other, other + large + 4, [](uint8_t b) { return b == 0; })) << "new memory";
     std::fill(again, again + large, uint8_t{0xCD});
     pool.Release(again, large);
@@ -55,7 +58,7 @@ TEST(BufferPool, KeepsABoundedSetOfRecentBuffers)
         ASSERT_NE(b = pool.Acquire(big, false), nullptr);
     for (uint8_t* b : bigs)
         pool.Release(b, big);
-    EXPECT_EQ(pool.KeptBytes(), 2 * big);
+    EXPECT_EQ(pool.KeptBytes(), 2 * CBufferPool::ClassBytes(big));
     EXPECT_LE(pool.KeptBytes(), CBufferPool::kKeptBytes);
     EXPECT_EQ(gauge.Bytes(), 0) << "kept buffers are not in use";
 
@@ -103,4 +106,178 @@ TEST(RecentPeak, GivesBackWhatRecentUsesLeaveIdle)
         }
         EXPECT_EQ(held, c.nHeld);
     }
+}
+
+// Requests of the kept range get the next step of 1, 1.25, 1.5, 1.75 times a power of two:
+// less than 1.25 times the request, a multiple of 32 KiB; others their own size.
+TEST(BufferPool, SizeClassesBoundTheWaste)
+{
+    constexpr std::size_t K = std::size_t{1} << 10, M = K * K;
+    struct Case {
+        std::size_t nBytes;
+        std::size_t nClass;
+    };
+    const Case cases[] = {
+        {0, 1},
+        {1, 1},
+        {CBufferPool::kSmallest - 1, CBufferPool::kSmallest - 1},
+        {CBufferPool::kSmallest, 128 * K},
+        {128 * K + 1, 160 * K},
+        {160 * K, 160 * K},
+        {191 * K, 192 * K},
+        {255 * K, 256 * K},
+        {1920 * 1080 * 4, 8 * M},       // 7.91 MiB
+        {1280 * 720 * 4, 4 * M},        // 3.52 MiB
+        {1920 * 1080 * 3 / 2, 3 * M},   // 2.97 MiB
+        {3840 * 2160 * 4, 32 * M},      // 31.6 MiB
+        {48 * M + 1, 56 * M},
+        {CBufferPool::kLargestKept, 64 * M},
+        {CBufferPool::kLargestKept + 1, CBufferPool::kLargestKept + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nBytes);
+        const std::size_t n = CBufferPool::ClassBytes(c.nBytes);
+        EXPECT_EQ(n, c.nClass);
+        EXPECT_GE(n, c.nBytes);
+        if (c.nBytes >= CBufferPool::kSmallest && c.nBytes <= CBufferPool::kLargestKept) {
+            EXPECT_LT(n, c.nBytes + c.nBytes / 4) << "waste under a quarter of the request";
+            EXPECT_EQ(n % (32 * K), 0u);
+        }
+    }
+}
+
+// Any size of a class reuses its kept buffer; the bytes start as asked: zeroed, settled
+// (what the last user wrote, zero past what that user asked for, since those may never have
+// been written), or as they are when they will be overwritten.
+TEST(BufferPool, ReusesAcrossSizesOfAClass)
+{
+    const std::size_t large = std::size_t{3} << 20, smaller = large - (std::size_t{200} << 10);
+    ASSERT_EQ(CBufferPool::ClassBytes(large), CBufferPool::ClassBytes(smaller));
+    struct Case {
+        const char* sName;
+        BufferBytes eSecond;   // how the smaller request starts
+        std::size_t nSettled;  // bytes of 0xAB the larger request still sees; zero after them
+    };
+    const Case cases[] = {
+        {"settled", BufferBytes::Settled, smaller},
+        {"overwritten", BufferBytes::Overwritten, smaller},
+        {"zeroed", BufferBytes::Zeroed, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        CMemoryGauge gauge;
+        CBufferPool pool(&gauge);
+        uint8_t* p = pool.Acquire(large, BufferBytes::Settled);
+        ASSERT_NE(p, nullptr);
+        std::memset(p, 0xAB, large);
+        pool.Release(p, large);
+        uint8_t* q = pool.Acquire(smaller, c.eSecond);
+        EXPECT_EQ(q, p) << "a smaller size of the class reuses the buffer";
+        EXPECT_EQ(gauge.Bytes(), static_cast<std::int64_t>(smaller)) << "the gauge counts what was asked";
+        const uint8_t expected = c.eSecond == BufferBytes::Zeroed ? 0 : 0xAB;
+        EXPECT_TRUE(std::all_of(q, q + smaller, [&](uint8_t b) { return b == expected; }));
+        pool.Release(q, smaller);
+        uint8_t* r = pool.Acquire(large, BufferBytes::Settled);
+        EXPECT_EQ(r, p);
+        EXPECT_TRUE(std::all_of(r, r + c.nSettled, [](uint8_t b) { return b == 0xAB; }));
+        EXPECT_TRUE(std::all_of(r + c.nSettled, r + large, [](uint8_t b) { return b == 0; }));
+        pool.Release(r, large);
+        EXPECT_EQ(gauge.Bytes(), 0);
+    }
+}
+
+// Buffers that go round while their sizes change within a class are kept, not made anew:
+// in a steady run nothing new is asked of the heap once each thread's buffers exist.
+TEST(BufferPool, SteadyRunsTakeNothingNew)
+{
+    CBufferPool pool;
+    const std::size_t sizes[] = {std::size_t{5} << 20, (std::size_t{5} << 20) + 4096, std::size_t{700} << 10};
+    std::vector<uint8_t*> first;
+    for (std::size_t n : sizes)
+        first.push_back(pool.Acquire(n, BufferBytes::Overwritten));
+    for (std::size_t i = 0; i < 3; ++i)
+        pool.Release(first[i], sizes[i]);
+    for (int round = 0; round < 200; ++round) {
+        uint8_t* p[3];
+        for (std::size_t i = 0; i < 3; ++i) {
+            p[i] = pool.Acquire(sizes[(i + round) % 3] - round, BufferBytes::Overwritten);
+            EXPECT_TRUE(std::find(first.begin(), first.end(), p[i]) != first.end()) << "round " << round;
+        }
+        for (std::size_t i = 0; i < 3; ++i)
+            pool.Release(p[i], sizes[(i + round) % 3] - round);
+    }
+}
+
+// A spare needed only now and then, when several users hold a buffer of its class at once
+// (the frames of threads coinciding), takes turns with the others and stays, however many
+// buffers come back between those moments; a class no longer asked for is given back.
+TEST(BufferPool, SparesOfAClassInUseTakeTurns)
+{
+    CBufferPool pool;
+    const std::size_t frame = std::size_t{8} << 20, other = std::size_t{1} << 20;
+    uint8_t* peak[3];
+    for (uint8_t*& p : peak)
+        ASSERT_NE(p = pool.Acquire(frame, BufferBytes::Overwritten), nullptr);
+    for (uint8_t* p : peak)
+        pool.Release(p, frame);
+    for (std::uint64_t round = 0; round < 2 * CBufferPool::kKeptReleases; ++round) {
+        pool.Release(pool.Acquire(frame, BufferBytes::Overwritten), frame);
+        pool.Release(pool.Acquire(other, BufferBytes::Overwritten), other);
+    }
+    uint8_t* again[3];
+    for (uint8_t*& p : again) {
+        p = pool.Acquire(frame, BufferBytes::Overwritten);
+        EXPECT_TRUE(std::find(std::begin(peak), std::end(peak), p) != std::end(peak)) << "a kept spare";
+    }
+    for (uint8_t* p : again)
+        pool.Release(p, frame);
+    for (std::uint64_t i = 0; i <= CBufferPool::kKeptReleases; ++i)
+        pool.Release(pool.Acquire(other, BufferBytes::Overwritten), other);
+    EXPECT_EQ(pool.KeptBytes(), CBufferPool::ClassBytes(other)) << "the frames' class is no longer asked for";
+}
+
+// Several threads taking and giving back buffers of a few classes at once: a buffer is
+// never given to two holders at once (each holder's marks survive until it gives the
+// buffer back), the gauge ends at zero and what is kept stays under its ceiling. Runs
+// under the thread sanitizer as well.
+TEST(BufferPoolThreads, HoldersNeverShareABuffer)
+{
+    CMemoryGauge gauge;
+    CBufferPool pool(&gauge);
+    constexpr int kThreads = 4, kRounds = 300;
+    const std::size_t sizes[] = {std::size_t{1} << 20, (std::size_t{1} << 20) - 8192, std::size_t{300} << 10,
+                                 std::size_t{2} << 20};
+    std::atomic<int> shared{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            const auto mark = static_cast<uint8_t>(t + 1);
+            for (int round = 0; round < kRounds; ++round) {
+                uint8_t* held[2];
+                std::size_t bytes[2];
+                for (int i = 0; i < 2; ++i) {
+                    bytes[i] = sizes[(t + round + i) % 4];
+                    held[i] = pool.Acquire(bytes[i], i ? BufferBytes::Overwritten : BufferBytes::Settled);
+                    ASSERT_NE(held[i], nullptr);
+                    for (std::size_t at = 0; at < bytes[i]; at += 4096)
+                        held[i][at] = mark;
+                    held[i][bytes[i] - 1] = mark;
+                }
+                std::this_thread::yield();
+                for (int i = 0; i < 2; ++i) {
+                    bool bMine = held[i][bytes[i] - 1] == mark;
+                    for (std::size_t at = 0; at < bytes[i]; at += 4096)
+                        bMine = bMine && held[i][at] == mark;
+                    if (!bMine)
+                        shared.fetch_add(1);
+                    pool.Release(held[i], bytes[i]);
+                }
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(shared.load(), 0);
+    EXPECT_EQ(gauge.Bytes(), 0);
+    EXPECT_LE(pool.KeptBytes(), CBufferPool::kKeptBytes);
+    EXPECT_GT(pool.KeptBytes(), 0u);
 }

@@ -17,7 +17,7 @@ CBufferPool& BitmapPool()
 } // namespace
 
 CPixelBlock::CPixelBlock(std::size_t bytes) noexcept
-    : m_pBytes(BitmapPool().Acquire(bytes, false))
+    : m_pBytes(BitmapPool().Acquire(bytes, BufferBytes::Settled))
     , m_nSize(bytes)
 {
 }
