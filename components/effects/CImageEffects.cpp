@@ -120,6 +120,20 @@ HRESULT CImageEffects::Process(VARIANT_BOOL* pMade) noexcept
     });
 }
 
+HRESULT CImageEffects::GetPreparedKey(ChromaKey* pKey, ULONG nSize) noexcept
+{
+    return LockedComBoundary(m_oLock, [&] {
+        if (!pKey)
+            return E_POINTER;
+        if (nSize != sizeof(ChromaKey))
+            return E_INVALIDARG;
+        if (m_oEffect.m_nKind != EffectKind::ChromaKey)
+            return S_FALSE;
+        *pKey = m_oChromaKey;
+        return S_OK;
+    });
+}
+
 void CImageEffects::ReleaseInputs() noexcept
 {
     for (ComPtr<IVideoFrame>& pInput : m_pInputs)
