@@ -1,6 +1,7 @@
 // DrawFrame per mode and size: a 640 x 360 overlay turned by 30 degrees about a
 // sub-pixel centre, chroma-keyed, alpha level 128, over a BGRA destination; beside a
 // copy of the destination's bytes in the same run.
+#include "effects/FusedDrawSwitch.h"
 #include "media/Bstr.h"
 #include "overlay/VideoOverlay.h"
 
@@ -60,6 +61,14 @@ void DrawFrame(benchmark::State& state, const char* root)
 
 void DrawFrameOrdinary(benchmark::State& state) { DrawFrame(state, "o"); }
 void DrawFrameBgra(benchmark::State& state) { DrawFrame(state, "bgra"); }
+// The bgra mode through its separate stages (key into a mask, mask and level onto a copy,
+// draw), the form the one-pass draw is held to.
+void DrawFrameBgraStages(benchmark::State& state)
+{
+    VideoOverlay::AllowFusedDraw(false);
+    DrawFrame(state, "bgra");
+    VideoOverlay::AllowFusedDraw(true);
+}
 
 void CopyDestination(benchmark::State& state)
 {
@@ -76,5 +85,6 @@ void CopyDestination(benchmark::State& state)
 
 BENCHMARK(DrawFrameOrdinary)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawFrameBgra)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawFrameBgraStages)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond);
 BENCHMARK(CopyDestination)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -45,7 +45,8 @@
 // handed out at most once and never outlives the call that could take it. No output:
 // E_UNEXPECTED, *pResult untouched; an output number other than 0: E_INVALIDARG.
 //
-// GetPreparedKey (IPreparedChromaKey) copies the loaded chroma key as Process applies it.
+// GetPreparedKey (IPreparedChromaKey) gives the loaded chroma key and the kernel Process
+// applies it with.
 //
 // Threads: any thread may hold and call a processor; each method runs under its lock (for
 // a Process, the whole effect), so that calls at once run one after the other. Under
@@ -77,7 +78,7 @@ public:
     HRESULT STDMETHODCALLTYPE GetResult(LONG output, VARIANT* pResult) noexcept override;
     HRESULT STDMETHODCALLTYPE Process(VARIANT_BOOL* pMade) noexcept override;
 
-    HRESULT STDMETHODCALLTYPE GetPreparedKey(ChromaKey* pKey, ULONG nSize) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetPreparedKey(ChromaKey* pKey, ULONG nSize, PreparedChromaKeyRow* pRow) noexcept override;
 
 private:
     static constexpr LONG kInputs = 3;

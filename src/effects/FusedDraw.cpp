@@ -48,9 +48,9 @@ void CVideoOverlay::TakePreparedKey()
     if (!pPrepared)
         return;
     auto pAlpha = std::make_shared<OverlayAlpha>();
-    if (pPrepared->GetPreparedKey(&pAlpha->m_oKey, sizeof(ChromaKey)) != S_OK)
+    if (pPrepared->GetPreparedKey(&pAlpha->m_oKey, sizeof(ChromaKey), &pAlpha->m_pKeyRow) != S_OK ||
+        !pAlpha->m_pKeyRow)
         return;
-    pAlpha->m_bKeyed = true;
     m_pPreparedAlpha = std::move(pAlpha);
 }
 
@@ -89,7 +89,8 @@ int32_t CVideoOverlay::DrawRotatedFused()
     OverlayAlpha oUnkeyed;
     OverlayAlpha& oAlpha = m_nChromaKey == 1 ? *m_pPreparedAlpha : oUnkeyed;
     oAlpha.m_nLevel = (m_bAlpha && m_nAlpha != 255) ? static_cast<BYTE>(m_nAlpha & 0xFF) : BYTE{255};
-    const OrbelGdiplus::NearestRowHook oHook{KeyedNearestRowPlain, KeyedCopyOverRowPlain, &oAlpha};
+    oAlpha.m_pKernels = &OrbelGdiplus::ChosenDrawKernels();
+    const OrbelGdiplus::NearestRowHook oHook{KeyedNearestRowFastest(), KeyedCopyOverRowChunked, &oAlpha};
     OrbelGdiplus::DrawNearestThrough(oSource, oTarget, oMap, oHook, OrbelGdiplus::ThreadDrawScratch());
     return 1;
 }
