@@ -6,11 +6,10 @@
 //
 // Platform difference: these functions exist only where the draw is our own GDI+ layer
 // (not on Windows), so on Windows the file holds no test.
-#include "effects/KeyedDrawRows.h"
-
 #if defined(ORBEL_FUSED_DRAW)
 
 #include "VideoOverlayProbe.h"
+#include "effects/KeyedDrawRows.h"
 
 #include <orbel/MediaLibrary.h>
 
