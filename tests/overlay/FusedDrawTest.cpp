@@ -1,7 +1,7 @@
 // The bgra mode's one-pass draw against the separate stages (key into a mask, mask and
 // level onto a copy of the overlay, nearest draw), byte for byte, with the real media
 // components: seeded cases of sizes, odd centres, angles, keys, thresholds, alpha levels,
-// destination alphas and both destination row orders; the CRC of each case's destination
+// destination alphas, both destination row orders, scales and transitions at any time; the CRC of each case's destination
 // is folded into one committed constant.
 //
 // ORBEL_FUSED_CASES=n runs n cases; ORBEL_FUSED_CASE=k replays case k alone and prints it.
@@ -26,7 +26,7 @@ namespace {
 
 constexpr std::uint32_t kDefaultCases = 1500;
 // The folded CRC of the first kDefaultCases cases on our own GDI+ layer.
-constexpr std::uint32_t kFoldedLinux = 0x0173DDA1u;
+constexpr std::uint32_t kFoldedLinux = 0x6CD9A609u;
 
 std::uint32_t EnvNumber(const char* name, std::uint32_t otherwise)
 {
@@ -64,6 +64,8 @@ struct FusedCase {
     LONG nOverlayWidth, nOverlayHeight, nOverlayCode;
     std::vector<BYTE> oDestination, oOverlay;
     std::string sDocument;
+    double dTime;
+    bool bRestaged; // a scale or a transition: the rotation stage may draw a frame of theirs
 };
 
 std::string Number(double value)
@@ -131,6 +133,16 @@ FusedCase RandomCase(std::uint32_t k)
         document += "<ChromokeySetting color='" + std::to_string(color) + "' threshold='" + std::to_string(threshold) +
                     "'/>";
     }
+    // The scale and transition stages hand the rotation stage a new overlay frame.
+    c.bRestaged = false;
+    if (random.Below(4) == 0 && (c.bRestaged = true))
+        document += "<Scale Units='0 " + Number(0.3 + 1.7 * random.Unit()) + " 10 " + Number(0.3 + 1.7 * random.Unit()) +
+                    "'/>";
+    if (random.Below(4) == 0 && (c.bRestaged = true)) {
+        static constexpr int kEffects[] = {2, 26, 1, 5};
+        document += "<VideoComposeBegin Time='1' effectid='" + std::to_string(kEffects[random.Below(4)]) + "'/>";
+    }
+    c.dTime = random.Below(2) == 0 ? 0.0 : 3 * random.Unit();
     c.sDocument = document + "</bgra>";
     return c;
 }
@@ -154,7 +166,7 @@ protected:
         EXPECT_EQ(pOverlay->SetXML(Document(c.sDocument).Get()), S_OK);
         const ComPtr<IVideoFrame> destination = MakeFrame(c.nWidth, c.nHeight, c.oDestination, c.nCode);
         const ComPtr<IVideoFrame> overlay = MakeFrame(c.nOverlayWidth, c.nOverlayHeight, c.oOverlay, c.nOverlayCode);
-        pOverlay->SetTime(0);
+        pOverlay->SetTime(c.dTime);
         EXPECT_EQ(pOverlay->DrawFrame(destination.Get(), overlay.Get()), S_OK);
         VideoOverlay::AllowFusedDraw(true);
         *pMaskSize = CVideoOverlayProbe(*pOverlay).AlphaMaskSize();
@@ -175,9 +187,14 @@ protected:
 #else
         const bool oneCanApply = c.nOverlayCode == CSP_BGRA;
 #endif
-        EXPECT_EQ(nReferenceMask, keyed ? c.nOverlayWidth * c.nOverlayHeight : 0) << "case " << k;
-        EXPECT_EQ(nFusedMask, keyed && !oneCanApply ? c.nOverlayWidth * c.nOverlayHeight : 0)
-            << "case " << k << ": the one pass keys without the processor exactly where it applies";
+        // The mask is of the picture the rotation stage draws, the given one unless restaged.
+        EXPECT_EQ(nReferenceMask > 0, keyed) << "case " << k;
+        // Restaged, the frame drawn may be of either row order: either form may apply.
+        if (!c.bRestaged) {
+            EXPECT_EQ(nReferenceMask, keyed ? c.nOverlayWidth * c.nOverlayHeight : 0) << "case " << k;
+            EXPECT_EQ(nFusedMask, keyed && !oneCanApply ? nReferenceMask : 0)
+                << "case " << k << ": the one pass keys without the processor exactly where it applies";
+        }
         return fused == reference;
     }
 
@@ -192,10 +209,10 @@ TEST_F(FusedDrawTest, OnePassGivesTheBytesOfTheSeparateStages)
         const FusedCase c = RandomCase(replay);
         std::vector<BYTE> bytes;
         const bool agree = DrawBoth(replay, &bytes);
-        std::printf("case %u: destination %ld x %ld code %08lx, overlay %ld x %ld code %08lx, %s, crc %08x\n", replay,
+        std::printf("case %u: destination %ld x %ld code %08lx, overlay %ld x %ld code %08lx, %s at %g, crc %08x\n", replay,
                     static_cast<long>(c.nWidth), static_cast<long>(c.nHeight), static_cast<unsigned long>(c.nCode),
                     static_cast<long>(c.nOverlayWidth), static_cast<long>(c.nOverlayHeight),
-                    static_cast<unsigned long>(c.nOverlayCode), c.sDocument.c_str(), Crc32(bytes.data(), bytes.size()));
+                    static_cast<unsigned long>(c.nOverlayCode), c.sDocument.c_str(), c.dTime, Crc32(bytes.data(), bytes.size()));
         EXPECT_TRUE(agree) << "case " << replay;
         return;
     }
