@@ -26,7 +26,7 @@ namespace {
 
 constexpr std::uint32_t kDefaultCases = 1500;
 // The folded CRC of the first kDefaultCases cases on our own GDI+ layer.
-constexpr std::uint32_t kFoldedLinux = 0x6CD9A609u;
+constexpr std::uint32_t kFoldedLinux = 0x3AB30D5Bu;
 
 std::uint32_t EnvNumber(const char* name, std::uint32_t otherwise)
 {
@@ -115,8 +115,10 @@ FusedCase RandomCase(std::uint32_t k)
     c.oDestination = Picture(random, c.nWidth, c.nHeight, key, random.Below(2) == 0);
     c.oOverlay = Picture(random, c.nOverlayWidth, c.nOverlayHeight, key, random.Below(2) == 0);
 
-    std::string document = "<bgra centerx='" + Number(Coordinate(random, c.nWidth)) + "' centery='" +
-                           Number(Coordinate(random, c.nHeight)) + "'";
+    // Each draw in its own statement: the operands of + are evaluated in no fixed order.
+    const double centerX = Coordinate(random, c.nWidth);
+    const double centerY = Coordinate(random, c.nHeight);
+    std::string document = "<bgra centerx='" + Number(centerX) + "' centery='" + Number(centerY) + "'";
     static constexpr const char* kLevels[] = {nullptr, "255", "128", "0", "256", "511", "1", "254"};
     const std::uint32_t level = random.Below(std::size(kLevels) + 1);
     if (level == std::size(kLevels))
@@ -135,9 +137,11 @@ FusedCase RandomCase(std::uint32_t k)
     }
     // The scale and transition stages hand the rotation stage a new overlay frame.
     c.bRestaged = false;
-    if (random.Below(4) == 0 && (c.bRestaged = true))
-        document += "<Scale Units='0 " + Number(0.3 + 1.7 * random.Unit()) + " 10 " + Number(0.3 + 1.7 * random.Unit()) +
-                    "'/>";
+    if (random.Below(4) == 0 && (c.bRestaged = true)) {
+        const double first = 0.3 + 1.7 * random.Unit();
+        const double last = 0.3 + 1.7 * random.Unit();
+        document += "<Scale Units='0 " + Number(first) + " 10 " + Number(last) + "'/>";
+    }
     if (random.Below(4) == 0 && (c.bRestaged = true)) {
         static constexpr int kEffects[] = {2, 26, 1, 5};
         document += "<VideoComposeBegin Time='1' effectid='" + std::to_string(kEffects[random.Below(4)]) + "'/>";
