@@ -6,7 +6,10 @@
 // near zero once the first frames have run.
 //
 // Names: Draw/MODE/CODE/WIDTH/SCALED, MODE o or bgra, CODE bgra or i420, SCALED 0 or 1;
-// Threads/MODE/1920/real_time/threads:N; Cold/WIDTH.
+// Threads/MODE/1920/real_time/threads:N; Cold/WIDTH; Stages/WIDTH, bgra mode through its
+// separate stages (key into a mask, mask and level onto a copy, draw), the form the one-pass
+// draw is held to.
+#include "effects/FusedDrawSwitch.h"
 #include "media/Bstr.h"
 #include "overlay/VideoOverlay.h"
 
@@ -145,6 +148,12 @@ void Register()
             ->Threads(1)
             ->Threads(2)
             ->Threads(4);
+    for (LONG w : {1920, 3840})
+        benchmark::RegisterBenchmark(("Stages/" + std::to_string(w)).c_str(), [=](benchmark::State& state) {
+            VideoOverlay::AllowFusedDraw(false);
+            Draw(state, "bgra", false, w, false);
+            VideoOverlay::AllowFusedDraw(true);
+        })->Unit(benchmark::kMillisecond);
     for (LONG w : widths)
         benchmark::RegisterBenchmark(("Cold/" + std::to_string(w)).c_str(),
                                      [=](benchmark::State& state) { ColdCopy(state, w); })

@@ -120,6 +120,21 @@ HRESULT CImageEffects::Process(VARIANT_BOOL* pMade) noexcept
     });
 }
 
+HRESULT CImageEffects::GetPreparedKey(ChromaKey* pKey, ULONG nSize, PreparedChromaKeyRow* pRow) noexcept
+{
+    return LockedComBoundary(m_oLock, [&] {
+        if (!pKey || !pRow)
+            return E_POINTER;
+        if (nSize != sizeof(ChromaKey))
+            return E_INVALIDARG;
+        if (m_oEffect.m_nKind != EffectKind::ChromaKey)
+            return S_FALSE;
+        *pKey = m_oChromaKey;
+        *pRow = m_pChromaKeyRow;
+        return S_OK;
+    });
+}
+
 void CImageEffects::ReleaseInputs() noexcept
 {
     for (ComPtr<IVideoFrame>& pInput : m_pInputs)

@@ -45,6 +45,9 @@
 // handed out at most once and never outlives the call that could take it. No output:
 // E_UNEXPECTED, *pResult untouched; an output number other than 0: E_INVALIDARG.
 //
+// GetPreparedKey (IPreparedChromaKey) gives the loaded chroma key and the kernel Process
+// applies it with.
+//
 // Threads: any thread may hold and call a processor; each method runs under its lock (for
 // a Process, the whole effect), so that calls at once run one after the other. Under
 // that lock it calls its input frames, never the other way round.
@@ -61,10 +64,11 @@
 
 #include <media/ComObject.h>
 #include <media/ComPtr.h>
+#include <orbel/PreparedChromaKey.h>
 
 #include <mutex>
 
-class CImageEffects final : public FreeThreadedComObject<IImageEffects> {
+class CImageEffects final : public FreeThreadedComObject<IImageEffects, IPreparedChromaKey> {
 public:
     CImageEffects() noexcept;
 
@@ -73,6 +77,8 @@ public:
     HRESULT STDMETHODCALLTYPE SetSource(LONG input, VARIANT source) noexcept override;
     HRESULT STDMETHODCALLTYPE GetResult(LONG output, VARIANT* pResult) noexcept override;
     HRESULT STDMETHODCALLTYPE Process(VARIANT_BOOL* pMade) noexcept override;
+
+    HRESULT STDMETHODCALLTYPE GetPreparedKey(ChromaKey* pKey, ULONG nSize, PreparedChromaKeyRow* pRow) noexcept override;
 
 private:
     static constexpr LONG kInputs = 3;

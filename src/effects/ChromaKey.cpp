@@ -45,6 +45,7 @@ int32_t CVideoOverlay::LoadChromokeySetting(XmlUtils::CXmlNode& oRoot)
     const Bstr oDocument(XmlUtils::ToWide(sDocument));
     VARIANT_BOOL bAccepted = VARIANT_FALSE;
     m_pChromaEffect->LoadEffect(oDocument.Get(), &bAccepted);
+    TakePreparedKey();
     m_nChromaKey = 1;
     return 0;
 }
@@ -63,6 +64,9 @@ int32_t CVideoOverlay::LoadAlphaTransparency(XmlUtils::CXmlNode& oRoot)
 int32_t CVideoOverlay::BuildAlphaMask()
 {
     if (m_nChromaKey != 1 || !m_pRefFrame)
+        return 0;
+    // The one-pass draw keys the overlay's pixels itself.
+    if (FusedDrawApplies())
         return 0;
     // A picture the draw cannot afford is not keyed: the mask stays as it was, as when
     // the processor gives nothing usable.

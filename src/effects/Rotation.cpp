@@ -49,7 +49,9 @@ int32_t CVideoOverlay::DrawRotated()
     }
     if (!m_oDrawBudget.AllowsPicture(nWidth, nHeight))
         return 0;
-    return m_bBGRA ? DrawRotatedInPlace() : DrawRotatedOnCanvas();
+    if (!m_bBGRA)
+        return DrawRotatedOnCanvas();
+    return FusedDrawApplies() ? DrawRotatedFused() : DrawRotatedInPlace();
 }
 
 namespace {

@@ -38,6 +38,7 @@ void CVideoOverlay::ResetConfiguration()
     m_dTime = 0.0;
     m_nChromaKey = 0;
     m_pChromaEffect.Reset();
+    m_pPreparedAlpha.reset();
     m_nChromaColor = 0;
     m_nChromaThreshold = 0;
     m_bMove = false;

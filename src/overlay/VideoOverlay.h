@@ -27,6 +27,7 @@ class CXmlNode;
 class CGpBitmap;
 class CGpGraphics;
 struct LandingWindow;
+struct OverlayAlpha;
 
 // It answers IUnknown, IDispatch, IVideoOverlay and IProvideClassInfo. Each live object
 // holds one lock on the server module. Made with an outer object (aggregated), its IUnknown
@@ -111,6 +112,16 @@ private:
     int32_t DrawRotatedInPlace();
     // Draws the overlay turned by m_dAngle with its centre on the overlay's centre.
     bool PlaceOverlay(const CGpGraphics& oGraphics, const CGpBitmap& oOverlay) const;
+    // The bgra-mode draw in one pass (FusedDraw.cpp): where the components are ours and
+    // both frames are BGRA in memory the draw can address (the overlay top row first),
+    // the key's alpha, the level and the nearest draw of our GDI+ layer computed together
+    // over the overlay's own pixels, giving the bytes of DrawRotatedInPlace after
+    // BuildAlphaMask. Applies to the frames of the current DrawFrame; the processor is not
+    // fed then. Never on Windows, where the draw is the system's.
+    bool FusedDrawApplies() const;
+    int32_t DrawRotatedFused();
+    // Takes the key of m_pChromaEffect when it is our own processor's (IPreparedChromaKey).
+    void TakePreparedKey();
 
     void FreeAlphaMask() noexcept;
 
@@ -135,6 +146,9 @@ private:
     double m_dTime = 0.0;
     int32_t m_nChromaKey = 0;
     ComPtr<IImageEffects> m_pChromaEffect;
+    // The loaded key as our own processor applies it, for the one-pass draw; null when
+    // m_pChromaEffect is not ours (or the build has no such draw).
+    std::shared_ptr<OverlayAlpha> m_pPreparedAlpha;
     int32_t m_nChromaColor = 0;
     int32_t m_nChromaThreshold = 0;
     bool m_bMove = false;

@@ -67,7 +67,7 @@ bool Overlaps(const PixelPlane& a, const PixelPlane& b) noexcept
 
 // A drawing without resampling: source pixel (u, v) onto target pixel (u + dx, v + dy).
 bool DrawTranslated(const PixelPlane& source, const PixelPlane& target, double dx, double dy, CDrawScratch& scratch,
-                    const DrawKernels& kernels) noexcept
+                    const DrawKernels& kernels, const NearestRowHook* hook) noexcept
 {
     const double left = std::max(0.0, dx);
     const double right = std::min(static_cast<double>(target.nWidth), dx + source.nWidth);
@@ -92,9 +92,14 @@ bool DrawTranslated(const PixelPlane& source, const PixelPlane& target, double d
         from = reinterpret_cast<const unsigned char*>(copy);
         fromStride = static_cast<std::ptrdiff_t>(4 * count);
     }
-    for (std::size_t r = 0; r < rows; ++r)
-        kernels.pCopyOverRow(from + static_cast<std::ptrdiff_t>(r) * fromStride,
-                             target.Row(y0 + static_cast<std::int64_t>(r)) + 4 * x0, count);
+    for (std::size_t r = 0; r < rows; ++r) {
+        const unsigned char* fromRow = from + static_cast<std::ptrdiff_t>(r) * fromStride;
+        unsigned char* toRow = target.Row(y0 + static_cast<std::int64_t>(r)) + 4 * x0;
+        if (hook)
+            hook->pTranslatedRow(fromRow, toRow, count, hook->pContext);
+        else
+            kernels.pCopyOverRow(fromRow, toRow, count);
+    }
     return true;
 }
 
@@ -283,7 +288,8 @@ bool WholeOffset(const CAffineMatrix& sourceToTarget, Sampling sampling, double*
 }
 
 bool DrawResampled(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,
-                   Sampling sampling, CDrawScratch& scratch, const DrawKernels& kernels) noexcept
+                   Sampling sampling, CDrawScratch& scratch, const DrawKernels& kernels,
+                   const NearestRowHook* hook) noexcept
 {
     CAffineMatrix toSource;
     if (!sourceToTarget.Invert(&toSource))
@@ -319,16 +325,19 @@ bool DrawResampled(const PixelPlane& source, const PixelPlane& target, const CAf
                           static_cast<double>(window.nTop),
                       toSource.M12(), window.nHeight - after, inverseY};
         TransformedRow row;
-        if (PlanRow(window, ax, ay, reach.oColumns, target.Row(y), &row))
+        if (!PlanRow(window, ax, ay, reach.oColumns, target.Row(y), &row))
+            continue;
+        if (hook)
+            hook->pResampledRow(row, hook->pContext);
+        else
             kernel(row);
     }
     return true;
 }
 
-} // namespace
-
-bool DrawTransformed(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,
-                     Sampling sampling, CDrawScratch& scratch, const DrawKernels& kernels) noexcept
+// A hook takes the rows of a nearest draw in place of the kernels.
+bool DrawAny(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,
+             Sampling sampling, CDrawScratch& scratch, const DrawKernels& kernels, const NearestRowHook* hook) noexcept
 {
     if (source.nWidth < 1 || source.nHeight < 1 || target.nWidth < 1 || target.nHeight < 1 ||
         !sourceToTarget.IsFinite())
@@ -336,8 +345,22 @@ bool DrawTransformed(const PixelPlane& source, const PixelPlane& target, const C
     double dx = 0;
     double dy = 0;
     if (WholeOffset(sourceToTarget, sampling, &dx, &dy))
-        return DrawTranslated(source, target, dx, dy, scratch, kernels);
-    return DrawResampled(source, target, sourceToTarget, sampling, scratch, kernels);
+        return DrawTranslated(source, target, dx, dy, scratch, kernels, hook);
+    return DrawResampled(source, target, sourceToTarget, sampling, scratch, kernels, hook);
+}
+
+} // namespace
+
+bool DrawTransformed(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,
+                     Sampling sampling, CDrawScratch& scratch, const DrawKernels& kernels) noexcept
+{
+    return DrawAny(source, target, sourceToTarget, sampling, scratch, kernels, nullptr);
+}
+
+bool DrawNearestThrough(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,
+                        const NearestRowHook& hook, CDrawScratch& scratch) noexcept
+{
+    return DrawAny(source, target, sourceToTarget, Sampling::Nearest, scratch, PlainDrawKernels(), &hook);
 }
 
 bool DrawTransformedOntoClear(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,

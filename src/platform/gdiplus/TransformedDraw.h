@@ -26,6 +26,23 @@ enum class Sampling { Bilinear, Nearest };
 bool DrawTransformed(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,
                      Sampling sampling, CDrawScratch& scratch, const DrawKernels& kernels) noexcept;
 
+// The pixel work of a nearest draw given to the caller: DrawNearestThrough plans the draw
+// exactly as DrawTransformed plans a nearest one (the same pixels, in the same runs) and
+// hands every run to these instead of the kernels; pContext goes with each call.
+struct NearestRowHook {
+    // A run of a resampled draw: what a TransformedRowKernel of Sampling::Nearest is given.
+    void (*pResampledRow)(const TransformedRow& row, const void* pContext) noexcept;
+    // A row of a draw without resampling: count source pixels from onto the target pixels
+    // at to, one for one, where CopyOverRowKernel would put them.
+    void (*pTranslatedRow)(const unsigned char* from, unsigned char* to, std::size_t count,
+                           const void* pContext) noexcept;
+    const void* pContext;
+};
+
+// DrawTransformed with Sampling::Nearest, its rows given to hook; the same results.
+bool DrawNearestThrough(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,
+                        const NearestRowHook& hook, CDrawScratch& scratch) noexcept;
+
 // The same draw onto a target that is transparent black throughout, whose memory need not
 // say so yet, when the draw is one without resampling that covers every target pixel:
 // then it writes every target pixel, exactly as DrawTransformed would onto a cleared
