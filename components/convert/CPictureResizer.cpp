@@ -54,6 +54,8 @@ void CPictureResizer::PlaneFilters::Prepare(const AxisKey& x, const AxisKey& y, 
 
 CPictureResizer::CPictureResizer() noexcept : m_pKernel(&SelectResizeRow()) {}
 
+CPictureResizer::CPictureResizer(const ResizeRowKernel& kernel) noexcept : m_pKernel(&kernel) {}
+
 void CPictureResizer::Resize(const Picture& source, const Picture& target)
 {
     Resize(source, target, WholeWindow(target));

@@ -21,6 +21,9 @@
 class CPictureResizer {
 public:
     CPictureResizer() noexcept;
+    // With the given kernels instead of the processor's fastest (tests and benchmarks); the
+    // kernel outlives the resizer.
+    explicit CPictureResizer(const ResizeRowKernel& kernel) noexcept;
 
     void Resize(const Picture& source, const Picture& target);
     // target is the window's part of the source resized to the window's whole size, pixel

@@ -59,6 +59,7 @@ void YuvEncodeChromaAvx2(const BYTE* row0, const BYTE* row1, bool leftContext, B
 void ResizeColumnsAvx2(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps, std::int16_t* out,
                        std::size_t count) noexcept;
 void ResizeRowAvx2(const std::int16_t* in, const ResizeTaps& taps, BYTE* out) noexcept;
+void ResizeRowBgraAvx2(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept;
 void ResizeColumnsBgraAvx2(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps, std::uint16_t* out,
                            std::size_t pixels) noexcept;
 #endif

@@ -11,7 +11,7 @@ constexpr ResizeRowKernel kKernels[] = {
     {"sse2", CpuLevel::Sse2, ResizeColumnsSse2, ResizeRowSse2, ResizeColumnsBgraSse2, ResizeRowBgraSse2},
 #endif
 #if defined(ORBEL_HAVE_AVX2)
-    {"avx2", CpuLevel::Avx2, ResizeColumnsAvx2, ResizeRowAvx2, ResizeColumnsBgraAvx2, ResizeRowBgraSse2},
+    {"avx2", CpuLevel::Avx2, ResizeColumnsAvx2, ResizeRowAvx2, ResizeColumnsBgraAvx2, ResizeRowBgraAvx2},
 #endif
 };
 
