@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr int kOpaqueSum = 255 * 256;
+
 ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i Load(const void* p) noexcept
 {
     return _mm256_loadu_si256(static_cast<const __m256i*>(p));
@@ -113,10 +115,13 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i AddProducts(__m256i sums, __m256i values,
     return _mm256_add_epi32(sums, _mm256_add_epi32(_mm256_unpacklo_epi16(low, high), _mm256_unpackhi_epi16(low, high)));
 }
 
-// P_b, P_g, P_r and S of one output in each lane to its colours and alpha.
+// P_b, P_g, P_r and S of one output in each lane to its colours and alpha. Where both
+// outputs are opaque (S = 255 x 256), the quotients are (P + 128) >> 8, alpha included.
 ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i Unpremultiply(__m256i p) noexcept
 {
     const __m256i s = _mm256_shuffle_epi32(p, _MM_SHUFFLE(3, 3, 3, 3));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(s, _mm256_set1_epi32(kOpaqueSum))) == -1)
+        return _mm256_srli_epi32(_mm256_add_epi32(p, _mm256_set1_epi32(128)), 8);
     const __m256i colour = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(p, 8), p), _mm256_srli_epi32(s, 1));
     const __m256i numerator = _mm256_blend_epi32(colour, _mm256_sub_epi32(s, _mm256_set1_epi32(128)), 0x88);
     const __m256 divisor = _mm256_blend_ps(_mm256_cvtepi32_ps(s), _mm256_set1_ps(255.0f), 0x88);

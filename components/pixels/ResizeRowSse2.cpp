@@ -5,6 +5,8 @@
 // numerator and denominator are integers below 2^24 and the quotient is below 256, so the
 // correctly rounded quotient of a non-integer result stays more than half a unit in the
 // last place away from the integer above it and truncation gives the integer quotient.
+// An opaque output (S = 255 x 256) needs no division: (255 P + 128 x 255) / (255 x 256) is
+// (P + 128) / 256, and alpha (S - 128) / 255 is 255 = (S + 128) >> 8.
 #include "PixelKernels.h"
 
 #if defined(ORBEL_HAVE_SSE2)
@@ -174,6 +176,7 @@ void ResizeRowBgraSse2(const std::uint16_t* in, const ResizeTaps& taps, BYTE* ou
     const __m128i alphaLane = _mm_set_epi32(-1, 0, 0, 0);
     const __m128i alphaBias = _mm_set_epi32(128, 0, 0, 0);
     const __m128 alphaDivisor = _mm_castsi128_ps(_mm_set_epi32(0x437F0000, 0, 0, 0)); // 255.0f in lane 3
+    const __m128i opaqueSum = _mm_set1_epi32(255 * 256);
     const std::size_t stride = taps.m_nStride;
     for (std::size_t k = 0; k < taps.m_nCount; ++k) {
         const std::uint16_t* source = in + 4 * static_cast<std::size_t>(taps.m_pStarts[k]);
@@ -190,6 +193,10 @@ void ResizeRowBgraSse2(const std::uint16_t* in, const ResizeTaps& taps, BYTE* ou
         }
         const __m128i p = _mm_srli_epi32(sum, 14);
         const __m128i s = _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 3, 3, 3));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, opaqueSum)) == 0xFFFF) {
+            StoreFourBytes(out + 4 * k, _mm_srli_epi32(_mm_add_epi32(p, _mm_set1_epi32(128)), 8));
+            continue;
+        }
         const __m128i colour = _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(p, 8), p), _mm_srli_epi32(s, 1));
         const __m128i numerator = _mm_or_si128(_mm_andnot_si128(alphaLane, colour), _mm_and_si128(alphaLane, _mm_sub_epi32(s, alphaBias)));
         const __m128 divisor = _mm_or_ps(_mm_andnot_ps(_mm_castsi128_ps(alphaLane), _mm_cvtepi32_ps(s)), alphaDivisor);
