@@ -94,8 +94,6 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 __m128i WeightPair(const std::int16_t* w) noexcep
 // The 32-bit words at w, w + stride, w + 2 stride and w + 3 stride.
 ORBEL_KERNEL_INLINE ORBEL_AVX2 __m128i WeightPairs(const std::int16_t* w, std::size_t stride) noexcept
 {
-    if (stride == 2)
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
     return _mm_unpacklo_epi64(_mm_unpacklo_epi32(WeightPair(w), WeightPair(w + stride)),
                               _mm_unpacklo_epi32(WeightPair(w + 2 * stride), WeightPair(w + 3 * stride)));
 }
@@ -164,37 +162,65 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 void FourMeans(const std::uint16_t* const* p, BYT
                     Unpremultiply(_mm256_unpackhi_epi16(means, zero)));
 }
 
-ORBEL_KERNEL_INLINE ORBEL_AVX2 bool AreHalves(const std::int16_t* w) noexcept
+ORBEL_KERNEL_INLINE ORBEL_AVX2 bool AreHalves(__m128i weights) noexcept
 {
-    const __m128i halves = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)), _mm_set1_epi16(8192));
-    return _mm_movemask_epi8(halves) == 0xFFFF;
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(weights, _mm_set1_epi16(8192))) == 0xFFFF;
+}
+
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void FourSources(const std::uint16_t* in, const std::int32_t* starts,
+                                                const std::uint16_t* (&p)[4]) noexcept
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        p[i] = in + 4 * static_cast<std::size_t>(starts[i]);
+}
+
+// Four outputs of two taps.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void FourOfTwoTaps(const std::uint16_t* in, const std::int32_t* starts,
+                                                  const std::int16_t* w, BYTE* out) noexcept
+{
+    const std::uint16_t* p[4];
+    FourSources(in, starts, p);
+    const __m128i weights = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
+    if (AreHalves(weights)) {
+        FourMeans(p, out);
+        return;
+    }
+    const __m256i round = _mm256_set1_epi32(1 << 13);
+    __m256i weightsFirst, weightsSecond;
+    SpreadWeights(weights, weightsFirst, weightsSecond);
+    const __m256i first = AddProducts(round, PixelPairs(p[0], p[1]), weightsFirst);
+    const __m256i second = AddProducts(round, PixelPairs(p[2], p[3]), weightsSecond);
+    StoreFourPixels(out, Unpremultiply(_mm256_srli_epi32(first, 14)), Unpremultiply(_mm256_srli_epi32(second, 14)));
+}
+
+// Four outputs of an even stride of taps.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void FourOfManyTaps(const std::uint16_t* in, const std::int32_t* starts,
+                                                   const std::int16_t* w, std::size_t stride, BYTE* out) noexcept
+{
+    const std::uint16_t* p[4];
+    FourSources(in, starts, p);
+    __m256i first = _mm256_set1_epi32(1 << 13), second = first;
+    for (std::size_t t = 0; t < stride; t += 2) {
+        __m256i weightsFirst, weightsSecond;
+        SpreadWeights(WeightPairs(w + t, stride), weightsFirst, weightsSecond);
+        first = AddProducts(first, PixelPairs(p[0] + 4 * t, p[1] + 4 * t), weightsFirst);
+        second = AddProducts(second, PixelPairs(p[2] + 4 * t, p[3] + 4 * t), weightsSecond);
+    }
+    StoreFourPixels(out, Unpremultiply(_mm256_srli_epi32(first, 14)), Unpremultiply(_mm256_srli_epi32(second, 14)));
 }
 
 } // namespace
 
 ORBEL_AVX2 void ResizeRowBgraAvx2(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
 {
-    const __m256i round = _mm256_set1_epi32(1 << 13);
     const std::size_t stride = taps.m_nStride;
     std::size_t k = 0;
-    for (; k + 4 <= taps.m_nCount; k += 4) {
-        const std::uint16_t* p[4];
-        for (std::size_t i = 0; i < 4; ++i)
-            p[i] = in + 4 * static_cast<std::size_t>(taps.m_pStarts[k + i]);
-        const std::int16_t* w = taps.m_pWeights + k * stride;
-        if (stride == 2 && AreHalves(w)) {
-            FourMeans(p, out + 4 * k);
-            continue;
-        }
-        __m256i first = round, second = round;
-        for (std::size_t t = 0; t < stride; t += 2) { // the stride is even
-            __m256i weightsFirst, weightsSecond;
-            SpreadWeights(WeightPairs(w + t, stride), weightsFirst, weightsSecond);
-            first = AddProducts(first, PixelPairs(p[0] + 4 * t, p[1] + 4 * t), weightsFirst);
-            second = AddProducts(second, PixelPairs(p[2] + 4 * t, p[3] + 4 * t), weightsSecond);
-        }
-        StoreFourPixels(out + 4 * k, Unpremultiply(_mm256_srli_epi32(first, 14)),
-                        Unpremultiply(_mm256_srli_epi32(second, 14)));
+    if (stride == 2) {
+        for (; k + 4 <= taps.m_nCount; k += 4)
+            FourOfTwoTaps(in, taps.m_pStarts + k, taps.m_pWeights + 2 * k, out + 4 * k);
+    } else {
+        for (; k + 4 <= taps.m_nCount; k += 4)
+            FourOfManyTaps(in, taps.m_pStarts + k, taps.m_pWeights + k * stride, stride, out + 4 * k);
     }
     const ResizeTaps rest{taps.m_pStarts + k, taps.m_pWeights + k * stride, stride, taps.m_nCount - k};
     ResizeRowBgraSse2(in, rest, out + 4 * k);
