@@ -69,6 +69,56 @@ ORBEL_KERNEL_INLINE __m128i PlaneProducts(const std::int16_t* in, const std::int
     return sum;
 }
 
+// sum plus the 32-bit products of two pixels' unsigned values and their weights, the two
+// pixels added into four channels.
+ORBEL_KERNEL_INLINE __m128i AddProducts(__m128i sum, __m128i values, __m128i weights) noexcept
+{
+    const __m128i low = _mm_mullo_epi16(values, weights), high = _mm_mulhi_epu16(values, weights);
+    return _mm_add_epi32(sum, _mm_add_epi32(_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high)));
+}
+
+// P_b, P_g, P_r and S of one output to its colours and alpha.
+ORBEL_KERNEL_INLINE __m128i Unpremultiply(__m128i p) noexcept
+{
+    const __m128i alphaLane = _mm_set_epi32(-1, 0, 0, 0);
+    const __m128i alphaBias = _mm_set_epi32(128, 0, 0, 0);
+    const __m128 alphaDivisor = _mm_castsi128_ps(_mm_set_epi32(0x437F0000, 0, 0, 0)); // 255.0f in lane 3
+    const __m128i s = _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 3, 3, 3));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_set1_epi32(255 * 256))) == 0xFFFF)
+        return _mm_srli_epi32(_mm_add_epi32(p, _mm_set1_epi32(128)), 8);
+    const __m128i colour = _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(p, 8), p), _mm_srli_epi32(s, 1));
+    const __m128i numerator =
+        _mm_or_si128(_mm_andnot_si128(alphaLane, colour), _mm_and_si128(alphaLane, _mm_sub_epi32(s, alphaBias)));
+    const __m128 divisor = _mm_or_ps(_mm_andnot_ps(_mm_castsi128_ps(alphaLane), _mm_cvtepi32_ps(s)), alphaDivisor);
+    return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(numerator), divisor));
+}
+
+// Four outputs of two taps; weights of two halves make the rounded-up mean of the pixels.
+ORBEL_KERNEL_INLINE void FourOfTwoTaps(const std::uint16_t* in, const std::int32_t* starts, const std::int16_t* w,
+                                       BYTE* out) noexcept
+{
+    const __m128i weights = Load(w);
+    __m128i q[4];
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(weights, _mm_set1_epi16(8192))) == 0xFFFF) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            const __m128i two = Load(in + 4 * static_cast<std::size_t>(starts[i]));
+            const __m128i mean = _mm_avg_epu16(two, _mm_srli_si128(two, 8));
+            q[i] = Unpremultiply(_mm_unpacklo_epi16(mean, _mm_setzero_si128()));
+        }
+    } else {
+        const __m128i round = _mm_set1_epi32(1 << 13);
+        const __m128i low = _mm_unpacklo_epi16(weights, weights), high = _mm_unpackhi_epi16(weights, weights);
+        const __m128i spread[4] = {_mm_unpacklo_epi32(low, low), _mm_unpackhi_epi32(low, low),
+                                   _mm_unpacklo_epi32(high, high), _mm_unpackhi_epi32(high, high)};
+        for (std::size_t i = 0; i < 4; ++i) {
+            const __m128i sum = AddProducts(round, Load(in + 4 * static_cast<std::size_t>(starts[i])), spread[i]);
+            q[i] = Unpremultiply(_mm_srli_epi32(sum, 14));
+        }
+    }
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+}
+
 } // namespace
 
 void ResizeColumnsSse2(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps, std::int16_t* out,
@@ -151,6 +201,16 @@ void ResizeColumnsBgraSse2(const BYTE* const* rows, const std::int16_t* weights,
         return _mm_mullo_epi16(_mm_or_si128(_mm_and_si128(two, colours), alphaWeight), _mm_add_epi16(alpha, one));
     };
     std::size_t x = from;
+    if (taps == 2 && weights[0] == 8192 && weights[1] == 8192) {
+        // Two halves: (8192 a + 8192 b + 2^13) >> 14 is the rounded-up mean.
+        for (; x + 4 <= pixels; x += 4) {
+            const __m128i a = Load(rows[0] + 4 * x), b = Load(rows[1] + 4 * x);
+            __m128i* target = reinterpret_cast<__m128i*>(out + 4 * x);
+            _mm_storeu_si128(target, _mm_avg_epu16(premultiply(_mm_unpacklo_epi8(a, zero)), premultiply(_mm_unpacklo_epi8(b, zero))));
+            _mm_storeu_si128(target + 1,
+                             _mm_avg_epu16(premultiply(_mm_unpackhi_epi8(a, zero)), premultiply(_mm_unpackhi_epi8(b, zero))));
+        }
+    }
     for (; x + 4 <= pixels; x += 4) {
         __m128i sums[4] = {round, round, round, round};
         for (std::size_t t = 0; t < taps; ++t) {
@@ -172,35 +232,22 @@ void ResizeColumnsBgraSse2(const BYTE* const* rows, const std::int16_t* weights,
 
 void ResizeRowBgraSse2(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
 {
-    const __m128i round = _mm_set1_epi32(1 << 13);
-    const __m128i alphaLane = _mm_set_epi32(-1, 0, 0, 0);
-    const __m128i alphaBias = _mm_set_epi32(128, 0, 0, 0);
-    const __m128 alphaDivisor = _mm_castsi128_ps(_mm_set_epi32(0x437F0000, 0, 0, 0)); // 255.0f in lane 3
-    const __m128i opaqueSum = _mm_set1_epi32(255 * 256);
     const std::size_t stride = taps.m_nStride;
-    for (std::size_t k = 0; k < taps.m_nCount; ++k) {
+    std::size_t k = 0;
+    if (stride == 2)
+        for (; k + 4 <= taps.m_nCount; k += 4)
+            FourOfTwoTaps(in, taps.m_pStarts + k, taps.m_pWeights + 2 * k, out + 4 * k);
+    for (; k < taps.m_nCount; ++k) {
         const std::uint16_t* source = in + 4 * static_cast<std::size_t>(taps.m_pStarts[k]);
         const std::int16_t* w = taps.m_pWeights + k * stride;
-        __m128i sum = round;
+        __m128i sum = _mm_set1_epi32(1 << 13);
         for (std::size_t t = 0; t < stride; t += 2) { // the stride is even
             std::int32_t pair;
             std::memcpy(&pair, w + t, 4);
             const __m128i twoWeights = _mm_unpacklo_epi16(_mm_cvtsi32_si128(pair), _mm_cvtsi32_si128(pair));
-            const __m128i weights = _mm_unpacklo_epi32(twoWeights, twoWeights);
-            const __m128i values = Load(source + 4 * t);
-            const __m128i low = _mm_mullo_epi16(values, weights), high = _mm_mulhi_epu16(values, weights);
-            sum = _mm_add_epi32(sum, _mm_add_epi32(_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high)));
+            sum = AddProducts(sum, Load(source + 4 * t), _mm_unpacklo_epi32(twoWeights, twoWeights));
         }
-        const __m128i p = _mm_srli_epi32(sum, 14);
-        const __m128i s = _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 3, 3, 3));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, opaqueSum)) == 0xFFFF) {
-            StoreFourBytes(out + 4 * k, _mm_srli_epi32(_mm_add_epi32(p, _mm_set1_epi32(128)), 8));
-            continue;
-        }
-        const __m128i colour = _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(p, 8), p), _mm_srli_epi32(s, 1));
-        const __m128i numerator = _mm_or_si128(_mm_andnot_si128(alphaLane, colour), _mm_and_si128(alphaLane, _mm_sub_epi32(s, alphaBias)));
-        const __m128 divisor = _mm_or_ps(_mm_andnot_ps(_mm_castsi128_ps(alphaLane), _mm_cvtepi32_ps(s)), alphaDivisor);
-        StoreFourBytes(out + 4 * k, _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(numerator), divisor)));
+        StoreFourBytes(out + 4 * k, Unpremultiply(_mm_srli_epi32(sum, 14)));
     }
 }
 
