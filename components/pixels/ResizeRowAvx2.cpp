@@ -211,6 +211,64 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 void FourOfManyTaps(const std::uint16_t* in, cons
 
 } // namespace
 
+namespace {
+
+// Eight pixels of two rows each, opaque: the rounded means (sum + 2) >> 2 of the squares
+// of four, in 16-bit lanes: outputs 0, 1 | 2, 3.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i OpaqueQuads(__m256i top, __m256i bottom) noexcept
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i low = _mm256_add_epi16(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero));
+    const __m256i high = _mm256_add_epi16(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero));
+    const __m256i four = _mm256_add_epi16(_mm256_unpacklo_epi64(low, high), _mm256_unpackhi_epi64(low, high));
+    return _mm256_srli_epi16(_mm256_add_epi16(four, _mm256_set1_epi16(2)), 2);
+}
+
+// Eight pixels of two rows each: the two passes' P of the squares of four, in 16-bit
+// lanes: outputs 0, 1 | 2, 3.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i QuadMeans(__m256i top, __m256i bottom) noexcept
+{
+    __m256i topLow, topHigh, bottomLow, bottomHigh;
+    Premultiply(top, topLow, topHigh);
+    Premultiply(bottom, bottomLow, bottomHigh);
+    const __m256i low = _mm256_avg_epu16(topLow, bottomLow), high = _mm256_avg_epu16(topHigh, bottomHigh);
+    return _mm256_avg_epu16(_mm256_unpacklo_epi64(low, high), _mm256_unpackhi_epi64(low, high));
+}
+
+} // namespace
+
+ORBEL_AVX2 void HalveBgraAvx2(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t pixels) noexcept
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    std::size_t k = 0;
+    for (; k + 8 <= pixels; k += 8) {
+        const __m256i a = Load(row0 + 8 * k), b = Load(row0 + 8 * k + 32);
+        const __m256i c = Load(row1 + 8 * k), d = Load(row1 + 8 * k + 32);
+        const __m256i all = _mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(c, d));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(all, alpha), alpha)) == -1) {
+            // Opaque: the two passes' halvings are exact and the division is by 256. Pixel
+            // pairs 0, 1 | 4, 5 and 2, 3 | 6, 7 of each vector give outputs 0, 1 | 2, 3.
+            // Outputs 0, 1, 4, 5 | 2, 3, 6, 7.
+            const __m256i bytes = _mm256_packus_epi16(OpaqueQuads(a, c), OpaqueQuads(b, d));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * k),
+                                _mm256_permute4x64_epi64(bytes, _MM_SHUFFLE(3, 1, 2, 0)));
+            continue;
+        }
+        for (int half = 0; half < 2; ++half) {
+            const __m256i m = half == 0 ? QuadMeans(a, c) : QuadMeans(b, d);
+            // Outputs 0 | 2 and 1 | 3 of the half.
+            const __m256i even = Unpremultiply(_mm256_unpacklo_epi16(m, zero));
+            const __m256i odd = Unpremultiply(_mm256_unpackhi_epi16(m, zero));
+            const __m256i words = _mm256_packs_epi32(even, odd); // 0, 1 | 2, 3
+            const __m256i bytes = _mm256_packus_epi16(words, words);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k + 16 * half),
+                             _mm_unpacklo_epi64(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)));
+        }
+    }
+    HalveBgraSse2(row0, row1, out, pixels, k);
+}
+
 ORBEL_AVX2 void ResizeRowBgraAvx2(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
 {
     const std::size_t stride = taps.m_nStride;

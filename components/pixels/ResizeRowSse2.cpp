@@ -119,6 +119,30 @@ ORBEL_KERNEL_INLINE void FourOfTwoTaps(const std::uint16_t* in, const std::int32
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
 }
 
+// Whether the four pixels of each of a, b, c, d are all opaque.
+ORBEL_KERNEL_INLINE bool AllOpaque(__m128i a, __m128i b, __m128i c, __m128i d) noexcept
+{
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i all = _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alpha), alpha)) == 0xFFFF;
+}
+
+// Two pixels (b, g, r, a) as (b, g, r, 255) times (a + 1), unsigned 16-bit lanes.
+ORBEL_KERNEL_INLINE __m128i PremultiplyTwo(__m128i two) noexcept
+{
+    const __m128i colours = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i alphaWeight = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(two, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm_mullo_epi16(_mm_or_si128(_mm_and_si128(two, colours), alphaWeight), _mm_add_epi16(alpha, _mm_set1_epi16(1)));
+}
+
+// The means of pixel pairs 0, 1 and 2, 3 of the 16-bit values of pixels 0, 1 (low) and
+// 2, 3 (high).
+ORBEL_KERNEL_INLINE __m128i PairMeans(__m128i low, __m128i high) noexcept
+{
+    return _mm_avg_epu16(_mm_unpacklo_epi64(low, high), _mm_unpackhi_epi64(low, high));
+}
+
 } // namespace
 
 void ResizeColumnsSse2(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps, std::int16_t* out,
@@ -228,6 +252,46 @@ void ResizeColumnsBgraSse2(const BYTE* const* rows, const std::int16_t* weights,
         _mm_storeu_si128(target + 1, PackUnsigned(_mm_srli_epi32(sums[2], 14), _mm_srli_epi32(sums[3], 14)));
     }
     ResizeColumnsBgraRange(rows, weights, taps, out, x, pixels);
+}
+
+void HalveBgraSse2(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t pixels) noexcept
+{
+    HalveBgraSse2(row0, row1, out, pixels, 0);
+}
+
+void HalveBgraSse2(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t pixels, std::size_t from) noexcept
+{
+    const __m128i zero = _mm_setzero_si128();
+    std::size_t k = from;
+    for (; k + 4 <= pixels; k += 4) {
+        const __m128i a = Load(row0 + 8 * k), b = Load(row0 + 8 * k + 16);
+        const __m128i c = Load(row1 + 8 * k), d = Load(row1 + 8 * k + 16);
+        __m128i* target = reinterpret_cast<__m128i*>(out + 4 * k);
+        if (AllOpaque(a, b, c, d)) {
+            // Opaque: the two passes' halvings are exact and the division is by 256.
+            const __m128i two = _mm_set1_epi16(2);
+            const auto sums = [&](__m128i top, __m128i bottom) {
+                const __m128i low = _mm_add_epi16(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero));
+                const __m128i high = _mm_add_epi16(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero));
+                const __m128i four = _mm_add_epi16(_mm_unpacklo_epi64(low, high), _mm_unpackhi_epi64(low, high));
+                return _mm_srli_epi16(_mm_add_epi16(four, two), 2);
+            };
+            _mm_storeu_si128(target, _mm_packus_epi16(sums(a, c), sums(b, d)));
+            continue;
+        }
+        const auto means = [&](__m128i top, __m128i bottom) {
+            const __m128i low = _mm_avg_epu16(PremultiplyTwo(_mm_unpacklo_epi8(top, zero)),
+                                              PremultiplyTwo(_mm_unpacklo_epi8(bottom, zero)));
+            const __m128i high = _mm_avg_epu16(PremultiplyTwo(_mm_unpackhi_epi8(top, zero)),
+                                               PremultiplyTwo(_mm_unpackhi_epi8(bottom, zero)));
+            return PairMeans(low, high);
+        };
+        const __m128i first = means(a, c), second = means(b, d);
+        const __m128i q0 = Unpremultiply(_mm_unpacklo_epi16(first, zero)), q1 = Unpremultiply(_mm_unpackhi_epi16(first, zero));
+        const __m128i q2 = Unpremultiply(_mm_unpacklo_epi16(second, zero)), q3 = Unpremultiply(_mm_unpackhi_epi16(second, zero));
+        _mm_storeu_si128(target, _mm_packus_epi16(_mm_packs_epi32(q0, q1), _mm_packs_epi32(q2, q3)));
+    }
+    HalveBgraRange(row0, row1, out, k, pixels);
 }
 
 void ResizeRowBgraSse2(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept

@@ -279,6 +279,61 @@ TEST(ResizeRow, EveryKernelMatchesTheReferenceOverWholeResizes)
     EXPECT_EQ(0xFB2752E5u, folded) << std::hex << folded;
 }
 
+// Halving in one pass gives the bytes of the two passes with the halving filters, which the
+// reference makes by multiplying by the weights, at every width and alpha.
+TEST(ResizeRow, HalvingInOnePassGivesTheTwoPassesBytes)
+{
+    TestRandom random(9009);
+    for (const std::size_t outputs : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 33u, 640u, 641u, 2049u})
+        for (AlphaKind alpha : {AlphaKind::Random, AlphaKind::Opaque, AlphaKind::Clear, AlphaKind::Runs})
+            for (std::size_t shift : {0u, 3u, 8u}) {
+                SCOPED_TRACE(testing::Message() << outputs << " outputs, alpha kind " << int(alpha) << ", shifted " << shift);
+                const LONG target = static_cast<LONG>(outputs);
+                CResizeFilter filter;
+                filter.Build(PixelGrid(2 * target), 2 * target, PixelGrid(target), target, kBgraTapAlign);
+                ASSERT_TRUE(filter.IsHalving());
+                std::vector<BYTE> top = random.Bytes(shift + 8 * outputs), bottom = random.Bytes(shift + 8 * outputs);
+                ApplyAlpha(top, shift, alpha, random);
+                ApplyAlpha(bottom, shift, alpha, random);
+                const BYTE* rows[2] = {top.data() + shift, bottom.data() + shift};
+                std::vector<std::uint16_t> columns(4 * (2 * outputs + filter.Stride()));
+                ResizeColumnsBgraReference(rows, filter.Taps().m_pWeights, 2, columns.data(), 2 * outputs);
+                GuardedRow expected(4 * outputs, shift, 0x77);
+                ResizeRowBgraReference(columns.data(), filter.Taps(), expected.Data());
+                for (const ResizeRowKernel& kernel : ResizeRowKernels()) {
+                    GuardedRow out(4 * outputs, shift, 0x77);
+                    kernel.m_pHalveBgra(rows[0], rows[1], out.Data(), outputs);
+                    ASSERT_EQ(expected.All(), out.All()) << kernel.m_sName;
+                }
+            }
+}
+
+// Only exact halvings (and their windows) are halvings.
+TEST(ResizeFilter, HalvingIsOnlyTwoToOne)
+{
+    const struct {
+        AxisCase m_oAxis;
+        bool m_bHalving;
+    } cases[] = {
+        {Pixels(2, 1), true},
+        {Pixels(1280, 640), true},
+        {Pixels(1281, 640), false},
+        {Pixels(1279, 640), false},
+        {Pixels(1280, 641), false},
+        {Pixels(4, 1), false},
+        {Pixels(1, 1), false},
+        {Pixels(2, 2), false},
+        {{CositedPairGrid(8), 8, CositedPairGrid(4), 4}, false},
+        {{PixelGrid(4), 4, CentredPairGrid(4), 4}, true},
+    };
+    for (const auto& c : cases) {
+        CResizeFilter filter;
+        filter.Build(c.m_oAxis.m_oSource, c.m_oAxis.m_nSourceLength, c.m_oAxis.m_oTarget, c.m_oAxis.m_nTargetLength,
+                     kBgraTapAlign);
+        EXPECT_EQ(c.m_bHalving, filter.IsHalving()) << c.m_oAxis;
+    }
+}
+
 // Halving is what the kernels' averaging steps assume: two taps of exactly half weight
 // each, on both axes and in windows, so that the sweep above compares those steps with the
 // reference's multiplications.
@@ -290,6 +345,7 @@ TEST(ResizeFilter, HalvingGivesTwoTapsOfHalfWeight)
                            target - target / 2, kBgraTapAlign);
         const ResizeTaps taps = filter.Taps();
         ASSERT_EQ(2u, taps.m_nStride) << target;
+        EXPECT_TRUE(filter.IsHalving()) << target;
         for (std::size_t k = 0; k < taps.m_nCount; ++k) {
             EXPECT_EQ(2 * (target / 2 + static_cast<LONG>(k)), taps.m_pStarts[k]) << target << ", " << k;
             EXPECT_EQ(8192, taps.m_pWeights[2 * k]) << target << ", " << k;
