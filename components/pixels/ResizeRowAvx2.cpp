@@ -135,6 +135,43 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 void StoreFourPixels(BYTE* out, __m256i first, __
                      _mm_unpacklo_epi32(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)));
 }
 
+// Whether the eight pixels from byte offset of every row are opaque.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 bool AllOpaque(const BYTE* const* rows, std::size_t taps, std::size_t offset) noexcept
+{
+    __m256i all = _mm256_set1_epi32(-1);
+    for (std::size_t t = 0; t < taps; ++t)
+        all = _mm256_and_si256(all, Load(rows[t] + offset));
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(all, alpha), alpha)) == -1;
+}
+
+// The columns pass over eight opaque pixels: every value, alpha included, is v x 256
+// premultiplied, so (sum_t w[t] v_t 256 + 2^13) >> 14 is (sum_t w[t] v_t + 32) >> 6, made
+// with multiply-adds of tap pairs as the plane pass makes its sums.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void OpaqueColumns(const BYTE* const* rows, const std::int16_t* weights,
+                                                  std::size_t taps, std::uint16_t* out, std::size_t offset) noexcept
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i round = _mm256_set1_epi32(32);
+    __m256i sums[4] = {round, round, round, round};
+    for (std::size_t t = 0; t < taps; t += 2) {
+        const bool pair = t + 1 < taps;
+        const __m256i a = Load(rows[t] + offset);
+        const __m256i b = pair ? Load(rows[t + 1] + offset) : zero;
+        const __m256i w = WeightPair(weights[t], pair ? weights[t + 1] : 0);
+        const __m256i aLow = _mm256_unpacklo_epi8(a, zero), aHigh = _mm256_unpackhi_epi8(a, zero);
+        const __m256i bLow = _mm256_unpacklo_epi8(b, zero), bHigh = _mm256_unpackhi_epi8(b, zero);
+        sums[0] = _mm256_add_epi32(sums[0], _mm256_madd_epi16(_mm256_unpacklo_epi16(aLow, bLow), w));
+        sums[1] = _mm256_add_epi32(sums[1], _mm256_madd_epi16(_mm256_unpackhi_epi16(aLow, bLow), w));
+        sums[2] = _mm256_add_epi32(sums[2], _mm256_madd_epi16(_mm256_unpacklo_epi16(aHigh, bHigh), w));
+        sums[3] = _mm256_add_epi32(sums[3], _mm256_madd_epi16(_mm256_unpackhi_epi16(aHigh, bHigh), w));
+    }
+    // Pixels 0, 1 | 4, 5 and 2, 3 | 6, 7.
+    const __m256i first = PackUnsigned(_mm256_srli_epi32(sums[0], 6), _mm256_srli_epi32(sums[1], 6));
+    const __m256i second = PackUnsigned(_mm256_srli_epi32(sums[2], 6), _mm256_srli_epi32(sums[3], 6));
+    StoreInOrder(out, first, second);
+}
+
 // Two rows weighted 8192 each: (8192 a + 8192 b + 2^13) >> 14 is the rounded-up mean.
 ORBEL_KERNEL_INLINE ORBEL_AVX2 void MeanOfTwoRows(const BYTE* const* rows, std::uint16_t* out,
                                                               std::size_t pixels) noexcept
@@ -344,6 +381,10 @@ ORBEL_AVX2 void ResizeColumnsBgraAvx2(const BYTE* const* rows, const std::int16_
     const __m256i round = _mm256_set1_epi32(1 << 13);
     std::size_t x = 0;
     for (; x + 8 <= pixels; x += 8) {
+        if (AllOpaque(rows, taps, 4 * x)) {
+            OpaqueColumns(rows, weights, taps, out + 4 * x, 4 * x);
+            continue;
+        }
         __m256i sums[4] = {round, round, round, round};
         for (std::size_t t = 0; t < taps; ++t) {
             const __m256i w = _mm256_set1_epi16(weights[t]);
