@@ -57,6 +57,42 @@ ORBEL_KERNEL_INLINE __m128i PackUnsigned(__m128i low, __m128i high) noexcept
     return _mm_xor_si128(packed, _mm_set1_epi16(static_cast<short>(0x8000)));
 }
 
+// Whether the four pixels from byte offset of every row are opaque.
+ORBEL_KERNEL_INLINE bool AllOpaque(const BYTE* const* rows, std::size_t taps, std::size_t offset) noexcept
+{
+    __m128i all = _mm_set1_epi32(-1);
+    for (std::size_t t = 0; t < taps; ++t)
+        all = _mm_and_si128(all, Load(rows[t] + offset));
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alpha), alpha)) == 0xFFFF;
+}
+
+// The BGRA columns pass over four opaque pixels: every value, alpha included, is v x 256
+// premultiplied, so (sum_t w[t] v_t 256 + 2^13) >> 14 is (sum_t w[t] v_t + 32) >> 6, made
+// with multiply-adds of tap pairs as the plane pass makes its sums.
+ORBEL_KERNEL_INLINE void OpaqueColumns(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps,
+                                       std::uint16_t* out, std::size_t offset) noexcept
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i round = _mm_set1_epi32(32);
+    __m128i sums[4] = {round, round, round, round};
+    for (std::size_t t = 0; t < taps; t += 2) {
+        const bool pair = t + 1 < taps;
+        const __m128i a = Load(rows[t] + offset);
+        const __m128i b = pair ? Load(rows[t + 1] + offset) : zero;
+        const __m128i w = WeightPair(weights[t], pair ? weights[t + 1] : 0);
+        const __m128i aLow = _mm_unpacklo_epi8(a, zero), aHigh = _mm_unpackhi_epi8(a, zero);
+        const __m128i bLow = _mm_unpacklo_epi8(b, zero), bHigh = _mm_unpackhi_epi8(b, zero);
+        sums[0] = _mm_add_epi32(sums[0], _mm_madd_epi16(_mm_unpacklo_epi16(aLow, bLow), w));
+        sums[1] = _mm_add_epi32(sums[1], _mm_madd_epi16(_mm_unpackhi_epi16(aLow, bLow), w));
+        sums[2] = _mm_add_epi32(sums[2], _mm_madd_epi16(_mm_unpacklo_epi16(aHigh, bHigh), w));
+        sums[3] = _mm_add_epi32(sums[3], _mm_madd_epi16(_mm_unpackhi_epi16(aHigh, bHigh), w));
+    }
+    __m128i* target = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(target, PackUnsigned(_mm_srli_epi32(sums[0], 6), _mm_srli_epi32(sums[1], 6)));
+    _mm_storeu_si128(target + 1, PackUnsigned(_mm_srli_epi32(sums[2], 6), _mm_srli_epi32(sums[3], 6)));
+}
+
 // One plane output: the sum of its products over the whole stride, in four lanes.
 ORBEL_KERNEL_INLINE __m128i PlaneProducts(const std::int16_t* in, const std::int16_t* w, std::size_t stride) noexcept
 {
@@ -236,6 +272,10 @@ void ResizeColumnsBgraSse2(const BYTE* const* rows, const std::int16_t* weights,
         }
     }
     for (; x + 4 <= pixels; x += 4) {
+        if (AllOpaque(rows, taps, 4 * x)) {
+            OpaqueColumns(rows, weights, taps, out + 4 * x, 4 * x);
+            continue;
+        }
         __m128i sums[4] = {round, round, round, round};
         for (std::size_t t = 0; t < taps; ++t) {
             const __m128i four = Load(rows[t] + 4 * x);
