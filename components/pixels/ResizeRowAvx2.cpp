@@ -207,8 +207,10 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 bool AreHalves(__m128i weights) noexcept
 ORBEL_KERNEL_INLINE ORBEL_AVX2 void FourSources(const std::uint16_t* in, const std::int32_t* starts,
                                                 const std::uint16_t* (&p)[4]) noexcept
 {
-    for (std::size_t i = 0; i < 4; ++i)
-        p[i] = in + 4 * static_cast<std::size_t>(starts[i]);
+    p[0] = in + 4 * static_cast<std::size_t>(starts[0]);
+    p[1] = in + 4 * static_cast<std::size_t>(starts[1]);
+    p[2] = in + 4 * static_cast<std::size_t>(starts[2]);
+    p[3] = in + 4 * static_cast<std::size_t>(starts[3]);
 }
 
 // Four outputs of two taps.
