@@ -54,6 +54,8 @@ void CPictureResizer::PlaneFilters::Prepare(const AxisKey& x, const AxisKey& y, 
 
 CPictureResizer::CPictureResizer() noexcept : m_pKernel(&SelectResizeRow()) {}
 
+CPictureResizer::CPictureResizer(const ResizeRowKernel& kernel) noexcept : m_pKernel(&kernel) {}
+
 void CPictureResizer::Resize(const Picture& source, const Picture& target)
 {
     Resize(source, target, WholeWindow(target));
@@ -152,6 +154,15 @@ void CPictureResizer::ResizeBgra(const PlaneRef& source, const PlaneRef& target,
         return;
     }
     const ResizeTaps vertical = y.Taps(), horizontal = x.Taps();
+    if (x.IsHalving() && y.IsHalving()) {
+        const std::size_t left = 4 * static_cast<std::size_t>(horizontal.m_pStarts[0]);
+        for (std::size_t k = 0; k < vertical.m_nCount; ++k) {
+            const LONG top = vertical.m_pStarts[k];
+            m_pKernel->m_pHalveBgra(source.Row(top) + left, source.Row(top + 1) + left, target.Row(static_cast<LONG>(k)),
+                                    horizontal.m_nCount);
+        }
+        return;
+    }
     for (std::size_t k = 0; k < vertical.m_nCount; ++k) {
         m_pKernel->m_pColumnsBgra(RowsOf(source, y, k), vertical.m_pWeights + k * vertical.m_nStride, y.TapCount(),
                                   m_oColumnsBgra.data(), x.SourceCount());

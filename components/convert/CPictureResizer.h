@@ -4,7 +4,8 @@
 // and the passes of pixels/ResizeRow.h (BGRA colours weighted by alpha). Chroma planes keep
 // their siting: horizontally co-sited with the even pixels, 4:2:0 rows between their two
 // pixel rows, 4:2:2 rows on theirs; so 4:2:0 and 4:2:2 convert into each other here, at
-// any two sizes.
+// any two sizes. A BGRA picture halved on both axes (or a window of one) is made in one
+// pass over each pair of source rows, whose bytes are those of the two passes.
 //
 // Filters and row buffers are kept between calls and rebuilt only when the sizes change; a
 // call that needs new ones may throw bad_alloc, before it writes anything. Both pictures
@@ -21,6 +22,9 @@
 class CPictureResizer {
 public:
     CPictureResizer() noexcept;
+    // With the given kernels instead of the processor's fastest (tests and benchmarks); the
+    // kernel outlives the resizer.
+    explicit CPictureResizer(const ResizeRowKernel& kernel) noexcept;
 
     void Resize(const Picture& source, const Picture& target);
     // target is the window's part of the source resized to the window's whole size, pixel

@@ -69,6 +69,9 @@ public:
     ResizeTaps Taps() const noexcept;
     // Every target sample is its own source sample: resizing along this axis is a copy.
     bool IsIdentity() const noexcept { return m_bIdentity; }
+    // Target sample k is the mean of source samples m_pStarts[0] + 2k and the one after,
+    // at half weight each, with a stride of two: an exact halving or a window of one.
+    bool IsHalving() const noexcept { return m_bHalving; }
     // The most taps any target sample has (before padding).
     std::size_t TapCount() const noexcept { return m_nTaps; }
     std::size_t Stride() const noexcept { return m_nStride; }
@@ -94,4 +97,5 @@ private:
     std::size_t m_nStride = 0;
     std::size_t m_nSourceCount = 0;
     bool m_bIdentity = false;
+    bool m_bHalving = false;
 };

@@ -6,12 +6,12 @@ namespace {
 
 constexpr ResizeRowKernel kKernels[] = {
     {"reference", CpuLevel::Plain, ResizeColumnsReference, ResizeRowReference, ResizeColumnsBgraReference,
-     ResizeRowBgraReference},
+     ResizeRowBgraReference, HalveBgraReference},
 #if defined(ORBEL_HAVE_SSE2)
-    {"sse2", CpuLevel::Sse2, ResizeColumnsSse2, ResizeRowSse2, ResizeColumnsBgraSse2, ResizeRowBgraSse2},
+    {"sse2", CpuLevel::Sse2, ResizeColumnsSse2, ResizeRowSse2, ResizeColumnsBgraSse2, ResizeRowBgraSse2, HalveBgraSse2},
 #endif
 #if defined(ORBEL_HAVE_AVX2)
-    {"avx2", CpuLevel::Avx2, ResizeColumnsAvx2, ResizeRowAvx2, ResizeColumnsBgraAvx2, ResizeRowBgraSse2},
+    {"avx2", CpuLevel::Avx2, ResizeColumnsAvx2, ResizeRowAvx2, ResizeColumnsBgraAvx2, ResizeRowBgraAvx2, HalveBgraAvx2},
 #endif
 };
 
@@ -73,6 +73,27 @@ void ResizeRowBgraRange(const std::uint16_t* in, const ResizeTaps& taps, BYTE* o
             out[4 * k + c] = static_cast<BYTE>((255 * (sums[c] >> 14) + s / 2) / s);
         out[4 * k + 3] = static_cast<BYTE>((s - 128) / 255);
     }
+}
+
+void HalveBgraRange(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t from, std::size_t to) noexcept
+{
+    for (std::size_t k = from; k < to; ++k) {
+        std::uint32_t p[4];
+        for (int c = 0; c < 4; ++c) {
+            const std::uint32_t left = (Premultiplied(row0 + 8 * k, c) + Premultiplied(row1 + 8 * k, c) + 1) >> 1;
+            const std::uint32_t right = (Premultiplied(row0 + 8 * k + 4, c) + Premultiplied(row1 + 8 * k + 4, c) + 1) >> 1;
+            p[c] = (left + right + 1) >> 1;
+        }
+        const std::uint32_t s = p[3];
+        for (int c = 0; c < 3; ++c)
+            out[4 * k + c] = static_cast<BYTE>((255 * p[c] + s / 2) / s);
+        out[4 * k + 3] = static_cast<BYTE>((s - 128) / 255);
+    }
+}
+
+void HalveBgraReference(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t pixels) noexcept
+{
+    HalveBgraRange(row0, row1, out, 0, pixels);
 }
 
 void ResizeColumnsReference(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps, std::int16_t* out,

@@ -35,6 +35,10 @@ using ResizeRowFunction = void (*)(const std::int16_t* in, const ResizeTaps& tap
 using ResizeColumnsBgraFunction = void (*)(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps,
                                            std::uint16_t* out, std::size_t pixels) noexcept;
 using ResizeRowBgraFunction = void (*)(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept;
+// Halving BGRA along both axes in one pass: out pixel k from pixels 2k and 2k + 1 of row0
+// and of row1 (which hold 2 x pixels each), the bytes the two passes give for filters of
+// two half-weight taps; an opaque square of four is the rounded mean (sum + 2) >> 2.
+using HalveBgraFunction = void (*)(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t pixels) noexcept;
 
 // The plain definitions, one value at a time.
 void ResizeColumnsReference(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps, std::int16_t* out,
@@ -43,6 +47,7 @@ void ResizeRowReference(const std::int16_t* in, const ResizeTaps& taps, BYTE* ou
 void ResizeColumnsBgraReference(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps,
                                 std::uint16_t* out, std::size_t pixels) noexcept;
 void ResizeRowBgraReference(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept;
+void HalveBgraReference(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t pixels) noexcept;
 
 struct ResizeRowKernel {
     const char* m_sName;
@@ -51,6 +56,7 @@ struct ResizeRowKernel {
     ResizeRowFunction m_pRow;
     ResizeColumnsBgraFunction m_pColumnsBgra;
     ResizeRowBgraFunction m_pRowBgra;
+    HalveBgraFunction m_pHalveBgra;
 };
 // Every kernel this build has and this processor runs, the reference first and the
 // fastest last; Select gives the last, chosen once.

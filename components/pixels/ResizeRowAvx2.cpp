@@ -1,15 +1,21 @@
 // ResizeRow.h with AVX2: the arithmetic of the SSE2 kernels over twice the values per
 // step, each 128-bit lane doing what an SSE2 step does; the two lanes' results are put
 // back in order when stored. The plane row pass has an AVX2 step for filters of at most
-// four taps (stride 4, the common bilinear and moderate reductions) and leaves the others,
-// and the BGRA row pass, to SSE2.
+// four taps (stride 4, the common bilinear and moderate reductions) and leaves the others
+// to SSE2. The BGRA row pass makes four outputs a step, two per register (one per 128-bit
+// lane, its four channels in 32-bit lanes), and divides as the SSE2 pass does, lane for
+// lane, so its quotients are the same.
 #include "PixelKernels.h"
 
 #if defined(ORBEL_HAVE_AVX2)
 
 #include <immintrin.h>
 
+#include <cstring>
+
 namespace {
+
+constexpr int kOpaqueSum = 255 * 256;
 
 ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i Load(const void* p) noexcept
 {
@@ -39,14 +45,20 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i PackUnsigned(__m256i low, __m256i high) n
     return _mm256_xor_si256(packed, _mm256_set1_epi16(static_cast<short>(0x8000)));
 }
 
-ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i Premultiply(__m256i two) noexcept
+// Eight pixels (b, g, r, a) as (b, g, r, 255) times (a + 1) in unsigned 16-bit lanes:
+// pixels 0, 1 | 4, 5 in low and 2, 3 | 6, 7 in high.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void Premultiply(__m256i eight, __m256i& low, __m256i& high) noexcept
 {
-    const __m256i colours = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
-    const __m256i alphaWeight = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
-    const __m256i alpha =
-        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(two, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    return _mm256_mullo_epi16(_mm256_or_si256(_mm256_and_si256(two, colours), alphaWeight),
-                              _mm256_add_epi16(alpha, _mm256_set1_epi16(1)));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i opaque = _mm256_or_si256(eight, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    // Each pixel's alpha in its four 16-bit lanes.
+    const __m256i lowAlpha = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3,
+                                              -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i highAlpha = _mm256_add_epi8(lowAlpha, _mm256_setr_epi8(8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8,
+                                                                         0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0));
+    const __m256i one = _mm256_set1_epi16(1);
+    low = _mm256_mullo_epi16(_mm256_unpacklo_epi8(opaque, zero), _mm256_add_epi16(_mm256_shuffle_epi8(eight, lowAlpha), one));
+    high = _mm256_mullo_epi16(_mm256_unpackhi_epi8(opaque, zero), _mm256_add_epi16(_mm256_shuffle_epi8(eight, highAlpha), one));
 }
 
 ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i FourTaps(const std::int16_t* in, const std::int32_t* starts) noexcept
@@ -60,7 +72,256 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i FourTaps(const std::int16_t* in, const st
     return _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
 }
 
+// The weights of taps t, t + 1 of four outputs (32-bit words of v, output 0 first) spread
+// for the products of outputs 0, 1 (first) and 2, 3 (second): each 128-bit lane holds its
+// output's weight of tap t four times, then that of tap t + 1 four times.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void SpreadWeights(__m128i v, __m256i& first, __m256i& second) noexcept
+{
+    const __m256i both = _mm256_broadcastsi128_si256(v);
+    const __m256i low = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 4, 5, 4, 5, 4, 5, 4, 5, 6, 7,
+                                         6, 7, 6, 7, 6, 7);
+    first = _mm256_shuffle_epi8(both, low);
+    second = _mm256_shuffle_epi8(both, _mm256_add_epi8(low, _mm256_set1_epi8(8)));
+}
+
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m128i WeightPair(const std::int16_t* w) noexcept
+{
+    std::int32_t pair;
+    std::memcpy(&pair, w, 4);
+    return _mm_cvtsi32_si128(pair);
+}
+
+// The 32-bit words at w, w + stride, w + 2 stride and w + 3 stride.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m128i WeightPairs(const std::int16_t* w, std::size_t stride) noexcept
+{
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(WeightPair(w), WeightPair(w + stride)),
+                              _mm_unpacklo_epi32(WeightPair(w + 2 * stride), WeightPair(w + 3 * stride)));
+}
+
+// Two pixels' values from a in lane 0 and from b in lane 1.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i PixelPairs(const std::uint16_t* a, const std::uint16_t* b) noexcept
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), 1);
+}
+
+// sums plus the 32-bit products of unsigned values and weights, both pixels of a lane
+// added into its four channels.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i AddProducts(__m256i sums, __m256i values, __m256i weights) noexcept
+{
+    const __m256i low = _mm256_mullo_epi16(values, weights), high = _mm256_mulhi_epu16(values, weights);
+    return _mm256_add_epi32(sums, _mm256_add_epi32(_mm256_unpacklo_epi16(low, high), _mm256_unpackhi_epi16(low, high)));
+}
+
+// P_b, P_g, P_r and S of one output in each lane to its colours and alpha. Where both
+// outputs are opaque (S = 255 x 256), the quotients are (P + 128) >> 8, alpha included.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i Unpremultiply(__m256i p) noexcept
+{
+    const __m256i s = _mm256_shuffle_epi32(p, _MM_SHUFFLE(3, 3, 3, 3));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(s, _mm256_set1_epi32(kOpaqueSum))) == -1)
+        return _mm256_srli_epi32(_mm256_add_epi32(p, _mm256_set1_epi32(128)), 8);
+    const __m256i colour = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(p, 8), p), _mm256_srli_epi32(s, 1));
+    const __m256i numerator = _mm256_blend_epi32(colour, _mm256_sub_epi32(s, _mm256_set1_epi32(128)), 0x88);
+    const __m256 divisor = _mm256_blend_ps(_mm256_cvtepi32_ps(s), _mm256_set1_ps(255.0f), 0x88);
+    return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(numerator), divisor));
+}
+
+// Outputs 0 | 1 and 2 | 3 as 16 bytes in order.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void StoreFourPixels(BYTE* out, __m256i first, __m256i second) noexcept
+{
+    const __m256i words = _mm256_packs_epi32(first, second); // 0, 2 | 1, 3
+    const __m256i bytes = _mm256_packus_epi16(words, words);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_unpacklo_epi32(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)));
+}
+
+// Whether the eight pixels from byte offset of every row are opaque.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 bool AllOpaque(const BYTE* const* rows, std::size_t taps, std::size_t offset) noexcept
+{
+    __m256i all = _mm256_set1_epi32(-1);
+    for (std::size_t t = 0; t < taps; ++t)
+        all = _mm256_and_si256(all, Load(rows[t] + offset));
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(all, alpha), alpha)) == -1;
+}
+
+// The columns pass over eight opaque pixels: every value, alpha included, is v x 256
+// premultiplied, so (sum_t w[t] v_t 256 + 2^13) >> 14 is (sum_t w[t] v_t + 32) >> 6, made
+// with multiply-adds of tap pairs as the plane pass makes its sums.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void OpaqueColumns(const BYTE* const* rows, const std::int16_t* weights,
+                                                  std::size_t taps, std::uint16_t* out, std::size_t offset) noexcept
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i round = _mm256_set1_epi32(32);
+    __m256i sums[4] = {round, round, round, round};
+    for (std::size_t t = 0; t < taps; t += 2) {
+        const bool pair = t + 1 < taps;
+        const __m256i a = Load(rows[t] + offset);
+        const __m256i b = pair ? Load(rows[t + 1] + offset) : zero;
+        const __m256i w = WeightPair(weights[t], pair ? weights[t + 1] : 0);
+        const __m256i aLow = _mm256_unpacklo_epi8(a, zero), aHigh = _mm256_unpackhi_epi8(a, zero);
+        const __m256i bLow = _mm256_unpacklo_epi8(b, zero), bHigh = _mm256_unpackhi_epi8(b, zero);
+        sums[0] = _mm256_add_epi32(sums[0], _mm256_madd_epi16(_mm256_unpacklo_epi16(aLow, bLow), w));
+        sums[1] = _mm256_add_epi32(sums[1], _mm256_madd_epi16(_mm256_unpackhi_epi16(aLow, bLow), w));
+        sums[2] = _mm256_add_epi32(sums[2], _mm256_madd_epi16(_mm256_unpacklo_epi16(aHigh, bHigh), w));
+        sums[3] = _mm256_add_epi32(sums[3], _mm256_madd_epi16(_mm256_unpackhi_epi16(aHigh, bHigh), w));
+    }
+    // Pixels 0, 1 | 4, 5 and 2, 3 | 6, 7.
+    const __m256i first = PackUnsigned(_mm256_srli_epi32(sums[0], 6), _mm256_srli_epi32(sums[1], 6));
+    const __m256i second = PackUnsigned(_mm256_srli_epi32(sums[2], 6), _mm256_srli_epi32(sums[3], 6));
+    StoreInOrder(out, first, second);
+}
+
+// Two rows weighted 8192 each: (8192 a + 8192 b + 2^13) >> 14 is the rounded-up mean.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void MeanOfTwoRows(const BYTE* const* rows, std::uint16_t* out,
+                                                              std::size_t pixels) noexcept
+{
+    static constexpr std::int16_t kHalves[2] = {8192, 8192};
+    std::size_t x = 0;
+    for (; x + 8 <= pixels; x += 8) {
+        __m256i a[2], b[2];
+        Premultiply(Load(rows[0] + 4 * x), a[0], a[1]);
+        Premultiply(Load(rows[1] + 4 * x), b[0], b[1]);
+        StoreInOrder(out + 4 * x, _mm256_avg_epu16(a[0], b[0]), _mm256_avg_epu16(a[1], b[1]));
+    }
+    ResizeColumnsBgraSse2(rows, kHalves, 2, out, pixels, x);
+}
+
+// Four outputs of two taps weighted 8192 each: (8192 a + 8192 b + 2^13) >> 14 is the
+// rounded-up mean of the two pixels.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void FourMeans(const std::uint16_t* const* p, BYTE* out) noexcept
+{
+    const __m256i first = PixelPairs(p[0], p[1]), second = PixelPairs(p[2], p[3]);
+    // Outputs 0, 2 | 1, 3.
+    const __m256i means = _mm256_avg_epu16(_mm256_unpacklo_epi64(first, second), _mm256_unpackhi_epi64(first, second));
+    const __m256i zero = _mm256_setzero_si256();
+    StoreFourPixels(out, Unpremultiply(_mm256_unpacklo_epi16(means, zero)),
+                    Unpremultiply(_mm256_unpackhi_epi16(means, zero)));
+}
+
+ORBEL_KERNEL_INLINE ORBEL_AVX2 bool AreHalves(__m128i weights) noexcept
+{
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(weights, _mm_set1_epi16(8192))) == 0xFFFF;
+}
+
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void FourSources(const std::uint16_t* in, const std::int32_t* starts,
+                                                const std::uint16_t* (&p)[4]) noexcept
+{
+    p[0] = in + 4 * static_cast<std::size_t>(starts[0]);
+    p[1] = in + 4 * static_cast<std::size_t>(starts[1]);
+    p[2] = in + 4 * static_cast<std::size_t>(starts[2]);
+    p[3] = in + 4 * static_cast<std::size_t>(starts[3]);
+}
+
+// Four outputs of two taps.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void FourOfTwoTaps(const std::uint16_t* in, const std::int32_t* starts,
+                                                  const std::int16_t* w, BYTE* out) noexcept
+{
+    const std::uint16_t* p[4];
+    FourSources(in, starts, p);
+    const __m128i weights = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
+    if (AreHalves(weights)) {
+        FourMeans(p, out);
+        return;
+    }
+    const __m256i round = _mm256_set1_epi32(1 << 13);
+    __m256i weightsFirst, weightsSecond;
+    SpreadWeights(weights, weightsFirst, weightsSecond);
+    const __m256i first = AddProducts(round, PixelPairs(p[0], p[1]), weightsFirst);
+    const __m256i second = AddProducts(round, PixelPairs(p[2], p[3]), weightsSecond);
+    StoreFourPixels(out, Unpremultiply(_mm256_srli_epi32(first, 14)), Unpremultiply(_mm256_srli_epi32(second, 14)));
+}
+
+// Four outputs of an even stride of taps.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void FourOfManyTaps(const std::uint16_t* in, const std::int32_t* starts,
+                                                   const std::int16_t* w, std::size_t stride, BYTE* out) noexcept
+{
+    const std::uint16_t* p[4];
+    FourSources(in, starts, p);
+    __m256i first = _mm256_set1_epi32(1 << 13), second = first;
+    for (std::size_t t = 0; t < stride; t += 2) {
+        __m256i weightsFirst, weightsSecond;
+        SpreadWeights(WeightPairs(w + t, stride), weightsFirst, weightsSecond);
+        first = AddProducts(first, PixelPairs(p[0] + 4 * t, p[1] + 4 * t), weightsFirst);
+        second = AddProducts(second, PixelPairs(p[2] + 4 * t, p[3] + 4 * t), weightsSecond);
+    }
+    StoreFourPixels(out, Unpremultiply(_mm256_srli_epi32(first, 14)), Unpremultiply(_mm256_srli_epi32(second, 14)));
+}
+
 } // namespace
+
+namespace {
+
+// Eight pixels of two rows each, opaque: the rounded means (sum + 2) >> 2 of the squares
+// of four, in 16-bit lanes: outputs 0, 1 | 2, 3.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i OpaqueQuads(__m256i top, __m256i bottom) noexcept
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i low = _mm256_add_epi16(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero));
+    const __m256i high = _mm256_add_epi16(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero));
+    const __m256i four = _mm256_add_epi16(_mm256_unpacklo_epi64(low, high), _mm256_unpackhi_epi64(low, high));
+    return _mm256_srli_epi16(_mm256_add_epi16(four, _mm256_set1_epi16(2)), 2);
+}
+
+// Eight pixels of two rows each: the two passes' P of the squares of four, in 16-bit
+// lanes: outputs 0, 1 | 2, 3.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i QuadMeans(__m256i top, __m256i bottom) noexcept
+{
+    __m256i topLow, topHigh, bottomLow, bottomHigh;
+    Premultiply(top, topLow, topHigh);
+    Premultiply(bottom, bottomLow, bottomHigh);
+    const __m256i low = _mm256_avg_epu16(topLow, bottomLow), high = _mm256_avg_epu16(topHigh, bottomHigh);
+    return _mm256_avg_epu16(_mm256_unpacklo_epi64(low, high), _mm256_unpackhi_epi64(low, high));
+}
+
+} // namespace
+
+ORBEL_AVX2 void HalveBgraAvx2(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t pixels) noexcept
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    std::size_t k = 0;
+    for (; k + 8 <= pixels; k += 8) {
+        const __m256i a = Load(row0 + 8 * k), b = Load(row0 + 8 * k + 32);
+        const __m256i c = Load(row1 + 8 * k), d = Load(row1 + 8 * k + 32);
+        const __m256i all = _mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(c, d));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(all, alpha), alpha)) == -1) {
+            // Opaque: the two passes' halvings are exact and the division is by 256. Pixel
+            // pairs 0, 1 | 4, 5 and 2, 3 | 6, 7 of each vector give outputs 0, 1 | 2, 3.
+            // Outputs 0, 1, 4, 5 | 2, 3, 6, 7.
+            const __m256i bytes = _mm256_packus_epi16(OpaqueQuads(a, c), OpaqueQuads(b, d));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * k),
+                                _mm256_permute4x64_epi64(bytes, _MM_SHUFFLE(3, 1, 2, 0)));
+            continue;
+        }
+        for (int half = 0; half < 2; ++half) {
+            const __m256i m = half == 0 ? QuadMeans(a, c) : QuadMeans(b, d);
+            // Outputs 0 | 2 and 1 | 3 of the half.
+            const __m256i even = Unpremultiply(_mm256_unpacklo_epi16(m, zero));
+            const __m256i odd = Unpremultiply(_mm256_unpackhi_epi16(m, zero));
+            const __m256i words = _mm256_packs_epi32(even, odd); // 0, 1 | 2, 3
+            const __m256i bytes = _mm256_packus_epi16(words, words);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k + 16 * half),
+                             _mm_unpacklo_epi64(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)));
+        }
+    }
+    HalveBgraSse2(row0, row1, out, pixels, k);
+}
+
+ORBEL_AVX2 void ResizeRowBgraAvx2(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
+{
+    const std::size_t stride = taps.m_nStride;
+    std::size_t k = 0;
+    if (stride == 2) {
+        for (; k + 4 <= taps.m_nCount; k += 4)
+            FourOfTwoTaps(in, taps.m_pStarts + k, taps.m_pWeights + 2 * k, out + 4 * k);
+    } else {
+        for (; k + 4 <= taps.m_nCount; k += 4)
+            FourOfManyTaps(in, taps.m_pStarts + k, taps.m_pWeights + k * stride, stride, out + 4 * k);
+    }
+    const ResizeTaps rest{taps.m_pStarts + k, taps.m_pWeights + k * stride, stride, taps.m_nCount - k};
+    ResizeRowBgraSse2(in, rest, out + 4 * k);
+}
 
 ORBEL_AVX2 void ResizeRowAvx2(const std::int16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
 {
@@ -115,16 +376,22 @@ ORBEL_AVX2 void ResizeColumnsAvx2(const BYTE* const* rows, const std::int16_t* w
 ORBEL_AVX2 void ResizeColumnsBgraAvx2(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps,
                                       std::uint16_t* out, std::size_t pixels) noexcept
 {
-    const __m256i zero = _mm256_setzero_si256();
+    if (taps == 2 && weights[0] == 8192 && weights[1] == 8192) {
+        MeanOfTwoRows(rows, out, pixels);
+        return;
+    }
     const __m256i round = _mm256_set1_epi32(1 << 13);
     std::size_t x = 0;
     for (; x + 8 <= pixels; x += 8) {
+        if (AllOpaque(rows, taps, 4 * x)) {
+            OpaqueColumns(rows, weights, taps, out + 4 * x, 4 * x);
+            continue;
+        }
         __m256i sums[4] = {round, round, round, round};
         for (std::size_t t = 0; t < taps; ++t) {
-            const __m256i eight = Load(rows[t] + 4 * x);
             const __m256i w = _mm256_set1_epi16(weights[t]);
-            const __m256i halves[2] = {Premultiply(_mm256_unpacklo_epi8(eight, zero)),
-                                       Premultiply(_mm256_unpackhi_epi8(eight, zero))};
+            __m256i halves[2];
+            Premultiply(Load(rows[t] + 4 * x), halves[0], halves[1]);
             for (int h = 0; h < 2; ++h) {
                 const __m256i low = _mm256_mullo_epi16(halves[h], w), high = _mm256_mulhi_epu16(halves[h], w);
                 sums[2 * h] = _mm256_add_epi32(sums[2 * h], _mm256_unpacklo_epi16(low, high));

@@ -5,6 +5,8 @@
 // numerator and denominator are integers below 2^24 and the quotient is below 256, so the
 // correctly rounded quotient of a non-integer result stays more than half a unit in the
 // last place away from the integer above it and truncation gives the integer quotient.
+// An opaque output (S = 255 x 256) needs no division: (255 P + 128 x 255) / (255 x 256) is
+// (P + 128) / 256, and alpha (S - 128) / 255 is 255 = (S + 128) >> 8.
 #include "PixelKernels.h"
 
 #if defined(ORBEL_HAVE_SSE2)
@@ -55,6 +57,42 @@ ORBEL_KERNEL_INLINE __m128i PackUnsigned(__m128i low, __m128i high) noexcept
     return _mm_xor_si128(packed, _mm_set1_epi16(static_cast<short>(0x8000)));
 }
 
+// Whether the four pixels from byte offset of every row are opaque.
+ORBEL_KERNEL_INLINE bool AllOpaque(const BYTE* const* rows, std::size_t taps, std::size_t offset) noexcept
+{
+    __m128i all = _mm_set1_epi32(-1);
+    for (std::size_t t = 0; t < taps; ++t)
+        all = _mm_and_si128(all, Load(rows[t] + offset));
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alpha), alpha)) == 0xFFFF;
+}
+
+// The BGRA columns pass over four opaque pixels: every value, alpha included, is v x 256
+// premultiplied, so (sum_t w[t] v_t 256 + 2^13) >> 14 is (sum_t w[t] v_t + 32) >> 6, made
+// with multiply-adds of tap pairs as the plane pass makes its sums.
+ORBEL_KERNEL_INLINE void OpaqueColumns(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps,
+                                       std::uint16_t* out, std::size_t offset) noexcept
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i round = _mm_set1_epi32(32);
+    __m128i sums[4] = {round, round, round, round};
+    for (std::size_t t = 0; t < taps; t += 2) {
+        const bool pair = t + 1 < taps;
+        const __m128i a = Load(rows[t] + offset);
+        const __m128i b = pair ? Load(rows[t + 1] + offset) : zero;
+        const __m128i w = WeightPair(weights[t], pair ? weights[t + 1] : 0);
+        const __m128i aLow = _mm_unpacklo_epi8(a, zero), aHigh = _mm_unpackhi_epi8(a, zero);
+        const __m128i bLow = _mm_unpacklo_epi8(b, zero), bHigh = _mm_unpackhi_epi8(b, zero);
+        sums[0] = _mm_add_epi32(sums[0], _mm_madd_epi16(_mm_unpacklo_epi16(aLow, bLow), w));
+        sums[1] = _mm_add_epi32(sums[1], _mm_madd_epi16(_mm_unpackhi_epi16(aLow, bLow), w));
+        sums[2] = _mm_add_epi32(sums[2], _mm_madd_epi16(_mm_unpacklo_epi16(aHigh, bHigh), w));
+        sums[3] = _mm_add_epi32(sums[3], _mm_madd_epi16(_mm_unpackhi_epi16(aHigh, bHigh), w));
+    }
+    __m128i* target = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(target, PackUnsigned(_mm_srli_epi32(sums[0], 6), _mm_srli_epi32(sums[1], 6)));
+    _mm_storeu_si128(target + 1, PackUnsigned(_mm_srli_epi32(sums[2], 6), _mm_srli_epi32(sums[3], 6)));
+}
+
 // One plane output: the sum of its products over the whole stride, in four lanes.
 ORBEL_KERNEL_INLINE __m128i PlaneProducts(const std::int16_t* in, const std::int16_t* w, std::size_t stride) noexcept
 {
@@ -65,6 +103,80 @@ ORBEL_KERNEL_INLINE __m128i PlaneProducts(const std::int16_t* in, const std::int
     if (t < stride) // four left: the stride is a multiple of four
         sum = _mm_add_epi32(sum, _mm_madd_epi16(Load64(in + t), Load64(w + t)));
     return sum;
+}
+
+// sum plus the 32-bit products of two pixels' unsigned values and their weights, the two
+// pixels added into four channels.
+ORBEL_KERNEL_INLINE __m128i AddProducts(__m128i sum, __m128i values, __m128i weights) noexcept
+{
+    const __m128i low = _mm_mullo_epi16(values, weights), high = _mm_mulhi_epu16(values, weights);
+    return _mm_add_epi32(sum, _mm_add_epi32(_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high)));
+}
+
+// P_b, P_g, P_r and S of one output to its colours and alpha.
+ORBEL_KERNEL_INLINE __m128i Unpremultiply(__m128i p) noexcept
+{
+    const __m128i alphaLane = _mm_set_epi32(-1, 0, 0, 0);
+    const __m128i alphaBias = _mm_set_epi32(128, 0, 0, 0);
+    const __m128 alphaDivisor = _mm_castsi128_ps(_mm_set_epi32(0x437F0000, 0, 0, 0)); // 255.0f in lane 3
+    const __m128i s = _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 3, 3, 3));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_set1_epi32(255 * 256))) == 0xFFFF)
+        return _mm_srli_epi32(_mm_add_epi32(p, _mm_set1_epi32(128)), 8);
+    const __m128i colour = _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(p, 8), p), _mm_srli_epi32(s, 1));
+    const __m128i numerator =
+        _mm_or_si128(_mm_andnot_si128(alphaLane, colour), _mm_and_si128(alphaLane, _mm_sub_epi32(s, alphaBias)));
+    const __m128 divisor = _mm_or_ps(_mm_andnot_ps(_mm_castsi128_ps(alphaLane), _mm_cvtepi32_ps(s)), alphaDivisor);
+    return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(numerator), divisor));
+}
+
+// Four outputs of two taps; weights of two halves make the rounded-up mean of the pixels.
+ORBEL_KERNEL_INLINE void FourOfTwoTaps(const std::uint16_t* in, const std::int32_t* starts, const std::int16_t* w,
+                                       BYTE* out) noexcept
+{
+    const __m128i weights = Load(w);
+    __m128i q[4];
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(weights, _mm_set1_epi16(8192))) == 0xFFFF) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            const __m128i two = Load(in + 4 * static_cast<std::size_t>(starts[i]));
+            const __m128i mean = _mm_avg_epu16(two, _mm_srli_si128(two, 8));
+            q[i] = Unpremultiply(_mm_unpacklo_epi16(mean, _mm_setzero_si128()));
+        }
+    } else {
+        const __m128i round = _mm_set1_epi32(1 << 13);
+        const __m128i low = _mm_unpacklo_epi16(weights, weights), high = _mm_unpackhi_epi16(weights, weights);
+        const __m128i spread[4] = {_mm_unpacklo_epi32(low, low), _mm_unpackhi_epi32(low, low),
+                                   _mm_unpacklo_epi32(high, high), _mm_unpackhi_epi32(high, high)};
+        for (std::size_t i = 0; i < 4; ++i) {
+            const __m128i sum = AddProducts(round, Load(in + 4 * static_cast<std::size_t>(starts[i])), spread[i]);
+            q[i] = Unpremultiply(_mm_srli_epi32(sum, 14));
+        }
+    }
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+}
+
+// Whether the four pixels of each of a, b, c, d are all opaque.
+ORBEL_KERNEL_INLINE bool AllOpaque(__m128i a, __m128i b, __m128i c, __m128i d) noexcept
+{
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i all = _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alpha), alpha)) == 0xFFFF;
+}
+
+// Two pixels (b, g, r, a) as (b, g, r, 255) times (a + 1), unsigned 16-bit lanes.
+ORBEL_KERNEL_INLINE __m128i PremultiplyTwo(__m128i two) noexcept
+{
+    const __m128i colours = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i alphaWeight = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(two, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm_mullo_epi16(_mm_or_si128(_mm_and_si128(two, colours), alphaWeight), _mm_add_epi16(alpha, _mm_set1_epi16(1)));
+}
+
+// The means of pixel pairs 0, 1 and 2, 3 of the 16-bit values of pixels 0, 1 (low) and
+// 2, 3 (high).
+ORBEL_KERNEL_INLINE __m128i PairMeans(__m128i low, __m128i high) noexcept
+{
+    return _mm_avg_epu16(_mm_unpacklo_epi64(low, high), _mm_unpackhi_epi64(low, high));
 }
 
 } // namespace
@@ -149,7 +261,21 @@ void ResizeColumnsBgraSse2(const BYTE* const* rows, const std::int16_t* weights,
         return _mm_mullo_epi16(_mm_or_si128(_mm_and_si128(two, colours), alphaWeight), _mm_add_epi16(alpha, one));
     };
     std::size_t x = from;
+    if (taps == 2 && weights[0] == 8192 && weights[1] == 8192) {
+        // Two halves: (8192 a + 8192 b + 2^13) >> 14 is the rounded-up mean.
+        for (; x + 4 <= pixels; x += 4) {
+            const __m128i a = Load(rows[0] + 4 * x), b = Load(rows[1] + 4 * x);
+            __m128i* target = reinterpret_cast<__m128i*>(out + 4 * x);
+            _mm_storeu_si128(target, _mm_avg_epu16(premultiply(_mm_unpacklo_epi8(a, zero)), premultiply(_mm_unpacklo_epi8(b, zero))));
+            _mm_storeu_si128(target + 1,
+                             _mm_avg_epu16(premultiply(_mm_unpackhi_epi8(a, zero)), premultiply(_mm_unpackhi_epi8(b, zero))));
+        }
+    }
     for (; x + 4 <= pixels; x += 4) {
+        if (AllOpaque(rows, taps, 4 * x)) {
+            OpaqueColumns(rows, weights, taps, out + 4 * x, 4 * x);
+            continue;
+        }
         __m128i sums[4] = {round, round, round, round};
         for (std::size_t t = 0; t < taps; ++t) {
             const __m128i four = Load(rows[t] + 4 * x);
@@ -168,32 +294,64 @@ void ResizeColumnsBgraSse2(const BYTE* const* rows, const std::int16_t* weights,
     ResizeColumnsBgraRange(rows, weights, taps, out, x, pixels);
 }
 
+void HalveBgraSse2(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t pixels) noexcept
+{
+    HalveBgraSse2(row0, row1, out, pixels, 0);
+}
+
+void HalveBgraSse2(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t pixels, std::size_t from) noexcept
+{
+    const __m128i zero = _mm_setzero_si128();
+    std::size_t k = from;
+    for (; k + 4 <= pixels; k += 4) {
+        const __m128i a = Load(row0 + 8 * k), b = Load(row0 + 8 * k + 16);
+        const __m128i c = Load(row1 + 8 * k), d = Load(row1 + 8 * k + 16);
+        __m128i* target = reinterpret_cast<__m128i*>(out + 4 * k);
+        if (AllOpaque(a, b, c, d)) {
+            // Opaque: the two passes' halvings are exact and the division is by 256.
+            const __m128i two = _mm_set1_epi16(2);
+            const auto sums = [&](__m128i top, __m128i bottom) {
+                const __m128i low = _mm_add_epi16(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero));
+                const __m128i high = _mm_add_epi16(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero));
+                const __m128i four = _mm_add_epi16(_mm_unpacklo_epi64(low, high), _mm_unpackhi_epi64(low, high));
+                return _mm_srli_epi16(_mm_add_epi16(four, two), 2);
+            };
+            _mm_storeu_si128(target, _mm_packus_epi16(sums(a, c), sums(b, d)));
+            continue;
+        }
+        const auto means = [&](__m128i top, __m128i bottom) {
+            const __m128i low = _mm_avg_epu16(PremultiplyTwo(_mm_unpacklo_epi8(top, zero)),
+                                              PremultiplyTwo(_mm_unpacklo_epi8(bottom, zero)));
+            const __m128i high = _mm_avg_epu16(PremultiplyTwo(_mm_unpackhi_epi8(top, zero)),
+                                               PremultiplyTwo(_mm_unpackhi_epi8(bottom, zero)));
+            return PairMeans(low, high);
+        };
+        const __m128i first = means(a, c), second = means(b, d);
+        const __m128i q0 = Unpremultiply(_mm_unpacklo_epi16(first, zero)), q1 = Unpremultiply(_mm_unpackhi_epi16(first, zero));
+        const __m128i q2 = Unpremultiply(_mm_unpacklo_epi16(second, zero)), q3 = Unpremultiply(_mm_unpackhi_epi16(second, zero));
+        _mm_storeu_si128(target, _mm_packus_epi16(_mm_packs_epi32(q0, q1), _mm_packs_epi32(q2, q3)));
+    }
+    HalveBgraRange(row0, row1, out, k, pixels);
+}
+
 void ResizeRowBgraSse2(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
 {
-    const __m128i round = _mm_set1_epi32(1 << 13);
-    const __m128i alphaLane = _mm_set_epi32(-1, 0, 0, 0);
-    const __m128i alphaBias = _mm_set_epi32(128, 0, 0, 0);
-    const __m128 alphaDivisor = _mm_castsi128_ps(_mm_set_epi32(0x437F0000, 0, 0, 0)); // 255.0f in lane 3
     const std::size_t stride = taps.m_nStride;
-    for (std::size_t k = 0; k < taps.m_nCount; ++k) {
+    std::size_t k = 0;
+    if (stride == 2)
+        for (; k + 4 <= taps.m_nCount; k += 4)
+            FourOfTwoTaps(in, taps.m_pStarts + k, taps.m_pWeights + 2 * k, out + 4 * k);
+    for (; k < taps.m_nCount; ++k) {
         const std::uint16_t* source = in + 4 * static_cast<std::size_t>(taps.m_pStarts[k]);
         const std::int16_t* w = taps.m_pWeights + k * stride;
-        __m128i sum = round;
+        __m128i sum = _mm_set1_epi32(1 << 13);
         for (std::size_t t = 0; t < stride; t += 2) { // the stride is even
             std::int32_t pair;
             std::memcpy(&pair, w + t, 4);
             const __m128i twoWeights = _mm_unpacklo_epi16(_mm_cvtsi32_si128(pair), _mm_cvtsi32_si128(pair));
-            const __m128i weights = _mm_unpacklo_epi32(twoWeights, twoWeights);
-            const __m128i values = Load(source + 4 * t);
-            const __m128i low = _mm_mullo_epi16(values, weights), high = _mm_mulhi_epu16(values, weights);
-            sum = _mm_add_epi32(sum, _mm_add_epi32(_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high)));
+            sum = AddProducts(sum, Load(source + 4 * t), _mm_unpacklo_epi32(twoWeights, twoWeights));
         }
-        const __m128i p = _mm_srli_epi32(sum, 14);
-        const __m128i s = _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 3, 3, 3));
-        const __m128i colour = _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(p, 8), p), _mm_srli_epi32(s, 1));
-        const __m128i numerator = _mm_or_si128(_mm_andnot_si128(alphaLane, colour), _mm_and_si128(alphaLane, _mm_sub_epi32(s, alphaBias)));
-        const __m128 divisor = _mm_or_ps(_mm_andnot_ps(_mm_castsi128_ps(alphaLane), _mm_cvtepi32_ps(s)), alphaDivisor);
-        StoreFourBytes(out + 4 * k, _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(numerator), divisor)));
+        StoreFourBytes(out + 4 * k, Unpremultiply(_mm_srli_epi32(sum, 14)));
     }
 }
 

@@ -167,6 +167,193 @@ TEST(ResizeRow, EveryKernelMatchesTheReference)
     }
 }
 
+// The alpha of the source pixels of a sweep: each kernel has steps for opaque outputs and
+// for halving, taken per vector where they apply, so the cases mix them.
+enum class AlphaKind { Random, Opaque, Clear, Runs };
+
+void ApplyAlpha(std::vector<BYTE>& row, std::size_t shift, AlphaKind kind, TestRandom& random)
+{
+    BYTE run = 255;
+    for (std::size_t i = shift + 3; i < row.size(); i += 4) {
+        if (kind == AlphaKind::Runs && random.Below(5) == 0)
+            run = random.Below(3) == 0 ? random.Byte() : random.Below(2) == 0 ? BYTE(0) : BYTE(255);
+        row[i] = kind == AlphaKind::Opaque ? BYTE(255) : kind == AlphaKind::Clear ? BYTE(0)
+                 : kind == AlphaKind::Runs ? (run == 0 || run == 255 ? run : random.Byte()) : row[i];
+    }
+}
+
+// A resize of a source of m_nSourceWidth x m_nSourceHeight pixels to one of m_nTargetWidth x
+// m_nTargetHeight, of which the columns from m_nFirst, m_nCount wide, are made (all when
+// m_nCount is 0): the window of a larger resize.
+struct KernelCase {
+    const char* m_sWhat;
+    LONG m_nSourceWidth, m_nSourceHeight, m_nTargetWidth, m_nTargetHeight;
+    LONG m_nFirst = 0, m_nCount = 0;
+};
+
+const KernelCase kKernelCases[] = {
+    {"one pixel", 1, 1, 1, 1},
+    {"two to one, one pixel", 2, 2, 1, 1},
+    {"halving 1280", 1280, 6, 640, 3},
+    {"halving an odd count of outputs", 1282, 4, 641, 2},
+    {"halving a window", 1280, 4, 640, 2, 37, 301},
+    {"one pixel less than halving", 1281, 5, 640, 2},
+    {"0.3", 1280, 10, 384, 3},
+    {"0.3 of an odd width", 641, 7, 192, 2},
+    {"0.77", 1280, 9, 986, 7},
+    {"0.77 of a small width", 67, 13, 52, 10},
+    {"1.5", 640, 4, 960, 6},
+    {"1.5 window", 640, 4, 960, 6, 3, 517},
+    {"2", 33, 4, 66, 8},
+    {"2, wide", 1280, 2, 2560, 4},
+    {"one pixel wide to seven", 1, 3, 7, 5},
+    {"seven to one", 7, 1, 1, 3},
+    {"wide halving", 4099, 4, 2049, 2},
+};
+
+// Every kernel's passes against the reference's, row by row, over whole resizes: the
+// columns pass over source rows misaligned by a few bytes and ending at their buffer's end,
+// the row pass over the columns so made. The reference's BGRA rows fold into one checksum.
+TEST(ResizeRow, EveryKernelMatchesTheReferenceOverWholeResizes)
+{
+    TestRandom random(7007);
+    std::uint32_t folded = 0;
+    for (const KernelCase& c : kKernelCases)
+        for (AlphaKind alpha : {AlphaKind::Random, AlphaKind::Opaque, AlphaKind::Clear, AlphaKind::Runs})
+            for (std::size_t shift : {0u, 1u, 4u, 12u}) {
+                SCOPED_TRACE(testing::Message() << c.m_sWhat << ", alpha kind " << int(alpha) << ", shifted " << shift);
+                const LONG first = c.m_nFirst, count = c.m_nCount ? c.m_nCount : c.m_nTargetWidth;
+                CResizeFilter x, y, planeX, planeY;
+                x.BuildWindow(PixelGrid(c.m_nSourceWidth), c.m_nSourceWidth, PixelGrid(c.m_nTargetWidth),
+                              c.m_nTargetWidth, first, count, kBgraTapAlign);
+                y.Build(PixelGrid(c.m_nSourceHeight), c.m_nSourceHeight, PixelGrid(c.m_nTargetHeight), c.m_nTargetHeight,
+                        kBgraTapAlign);
+                planeX.BuildWindow(PixelGrid(c.m_nSourceWidth), c.m_nSourceWidth, PixelGrid(c.m_nTargetWidth),
+                                   c.m_nTargetWidth, first, count, kPlaneTapAlign);
+                planeY.Build(PixelGrid(c.m_nSourceHeight), c.m_nSourceHeight, PixelGrid(c.m_nTargetHeight),
+                             c.m_nTargetHeight, kPlaneTapAlign);
+                const std::size_t width = static_cast<std::size_t>(c.m_nSourceWidth);
+                const std::size_t outputs = static_cast<std::size_t>(count);
+                std::vector<std::vector<BYTE>> rows(static_cast<std::size_t>(c.m_nSourceHeight));
+                for (std::vector<BYTE>& row : rows) {
+                    row = random.Bytes(shift + 4 * width);
+                    ApplyAlpha(row, shift, alpha, random);
+                }
+                std::vector<std::uint16_t> columnsBgra(4 * (width + x.Stride())), kColumnsBgra(columnsBgra.size());
+                std::vector<std::int16_t> columns(width + planeX.Stride()), kColumns(columns.size());
+                for (std::size_t k = 0; k < y.Taps().m_nCount; ++k) {
+                    const auto sourceRows = [&](const CResizeFilter& filter) {
+                        std::vector<const BYTE*> pointers;
+                        for (std::size_t t = 0; t < filter.TapCount(); ++t)
+                            pointers.push_back(rows.at(static_cast<std::size_t>(filter.Taps().m_pStarts[k]) + t).data() + shift);
+                        return pointers;
+                    };
+                    const std::vector<const BYTE*> bgraRows = sourceRows(y), planeRows = sourceRows(planeY);
+                    const std::int16_t* weights = y.Taps().m_pWeights + k * y.Stride();
+                    const std::int16_t* planeWeights = planeY.Taps().m_pWeights + k * planeY.Stride();
+                    ResizeColumnsBgraReference(bgraRows.data(), weights, y.TapCount(), columnsBgra.data(), width);
+                    ResizeColumnsReference(planeRows.data(), planeWeights, planeY.TapCount(), columns.data(), width);
+                    GuardedRow out(4 * outputs, shift, 0x5A), planeOut(outputs, shift, 0x5A);
+                    ResizeRowBgraReference(columnsBgra.data(), x.Taps(), out.Data());
+                    ResizeRowReference(columns.data(), planeX.Taps(), planeOut.Data());
+                    const std::uint32_t crc = Crc32(out.Data(), 4 * outputs, Crc32(planeOut.Data(), outputs));
+                    folded = Crc32(reinterpret_cast<const BYTE*>(&crc), 4, folded);
+                    for (const ResizeRowKernel& kernel : ResizeRowKernels()) {
+                        SCOPED_TRACE(testing::Message() << kernel.m_sName << ", target row " << k);
+                        std::fill(kColumnsBgra.begin(), kColumnsBgra.end(), std::uint16_t(0));
+                        std::fill(kColumns.begin(), kColumns.end(), std::int16_t(7));
+                        kernel.m_pColumnsBgra(bgraRows.data(), weights, y.TapCount(), kColumnsBgra.data(), width);
+                        kernel.m_pColumns(planeRows.data(), planeWeights, planeY.TapCount(), kColumns.data(), width);
+                        ASSERT_TRUE(std::equal(columnsBgra.begin(), columnsBgra.begin() + 4 * width, kColumnsBgra.begin()));
+                        ASSERT_TRUE(std::all_of(kColumnsBgra.begin() + 4 * width, kColumnsBgra.end(),
+                                                [](int v) { return v == 0; }));
+                        ASSERT_TRUE(std::equal(columns.begin(), columns.begin() + width, kColumns.begin()));
+                        GuardedRow kOut(4 * outputs, shift, 0x5A), kPlaneOut(outputs, shift, 0x5A);
+                        kernel.m_pRowBgra(kColumnsBgra.data(), x.Taps(), kOut.Data());
+                        kernel.m_pRow(kColumns.data(), planeX.Taps(), kPlaneOut.Data());
+                        ASSERT_EQ(out.All(), kOut.All());
+                        ASSERT_EQ(planeOut.All(), kPlaneOut.All());
+                    }
+                }
+            }
+    EXPECT_EQ(0xFB2752E5u, folded) << std::hex << folded;
+}
+
+// Halving in one pass gives the bytes of the two passes with the halving filters, which the
+// reference makes by multiplying by the weights, at every width and alpha.
+TEST(ResizeRow, HalvingInOnePassGivesTheTwoPassesBytes)
+{
+    TestRandom random(9009);
+    for (const std::size_t outputs : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 33u, 640u, 641u, 2049u})
+        for (AlphaKind alpha : {AlphaKind::Random, AlphaKind::Opaque, AlphaKind::Clear, AlphaKind::Runs})
+            for (std::size_t shift : {0u, 3u, 8u}) {
+                SCOPED_TRACE(testing::Message() << outputs << " outputs, alpha kind " << int(alpha) << ", shifted " << shift);
+                const LONG target = static_cast<LONG>(outputs);
+                CResizeFilter filter;
+                filter.Build(PixelGrid(2 * target), 2 * target, PixelGrid(target), target, kBgraTapAlign);
+                ASSERT_TRUE(filter.IsHalving());
+                std::vector<BYTE> top = random.Bytes(shift + 8 * outputs), bottom = random.Bytes(shift + 8 * outputs);
+                ApplyAlpha(top, shift, alpha, random);
+                ApplyAlpha(bottom, shift, alpha, random);
+                const BYTE* rows[2] = {top.data() + shift, bottom.data() + shift};
+                std::vector<std::uint16_t> columns(4 * (2 * outputs + filter.Stride()));
+                ResizeColumnsBgraReference(rows, filter.Taps().m_pWeights, 2, columns.data(), 2 * outputs);
+                GuardedRow expected(4 * outputs, shift, 0x77);
+                ResizeRowBgraReference(columns.data(), filter.Taps(), expected.Data());
+                for (const ResizeRowKernel& kernel : ResizeRowKernels()) {
+                    GuardedRow out(4 * outputs, shift, 0x77);
+                    kernel.m_pHalveBgra(rows[0], rows[1], out.Data(), outputs);
+                    ASSERT_EQ(expected.All(), out.All()) << kernel.m_sName;
+                }
+            }
+}
+
+// Only exact halvings (and their windows) are halvings.
+TEST(ResizeFilter, HalvingIsOnlyTwoToOne)
+{
+    const struct {
+        AxisCase m_oAxis;
+        bool m_bHalving;
+    } cases[] = {
+        {Pixels(2, 1), true},
+        {Pixels(1280, 640), true},
+        {Pixels(1281, 640), false},
+        {Pixels(1279, 640), false},
+        {Pixels(1280, 641), false},
+        {Pixels(4, 1), false},
+        {Pixels(1, 1), false},
+        {Pixels(2, 2), false},
+        {{CositedPairGrid(8), 8, CositedPairGrid(4), 4}, false},
+        {{PixelGrid(4), 4, CentredPairGrid(4), 4}, true},
+    };
+    for (const auto& c : cases) {
+        CResizeFilter filter;
+        filter.Build(c.m_oAxis.m_oSource, c.m_oAxis.m_nSourceLength, c.m_oAxis.m_oTarget, c.m_oAxis.m_nTargetLength,
+                     kBgraTapAlign);
+        EXPECT_EQ(c.m_bHalving, filter.IsHalving()) << c.m_oAxis;
+    }
+}
+
+// Halving is what the kernels' averaging steps assume: two taps of exactly half weight
+// each, on both axes and in windows, so that the sweep above compares those steps with the
+// reference's multiplications.
+TEST(ResizeFilter, HalvingGivesTwoTapsOfHalfWeight)
+{
+    for (const LONG target : {1, 2, 3, 320, 641}) {
+        CResizeFilter filter;
+        filter.BuildWindow(PixelGrid(2 * target), 2 * target, PixelGrid(target), target, target / 2,
+                           target - target / 2, kBgraTapAlign);
+        const ResizeTaps taps = filter.Taps();
+        ASSERT_EQ(2u, taps.m_nStride) << target;
+        EXPECT_TRUE(filter.IsHalving()) << target;
+        for (std::size_t k = 0; k < taps.m_nCount; ++k) {
+            EXPECT_EQ(2 * (target / 2 + static_cast<LONG>(k)), taps.m_pStarts[k]) << target << ", " << k;
+            EXPECT_EQ(8192, taps.m_pWeights[2 * k]) << target << ", " << k;
+            EXPECT_EQ(8192, taps.m_pWeights[2 * k + 1]) << target << ", " << k;
+        }
+    }
+}
+
 // The BGRA passes weigh colours by alpha + 1: an opaque pixel's colour reaches into its
 // transparent neighbours' place almost whole, and a transparent one adds next to nothing.
 TEST(ResizeRow, BgraColoursFollowAlpha)
