@@ -221,3 +221,229 @@ TEST_F(OverlayBoxTest, BoxFormGivesTheWholeFrameFormsBytes)
         EXPECT_GT(nDrawn, kSweepCases / 2) << "most scenes draw something";
     }
 }
+
+namespace {
+
+// Where an opaque overlay of w x h turned by dAngle degrees about (x, y) can reach: its
+// rectangle widened by two pixels, the smoothed edge and the rounding included.
+struct Reach {
+    double x, y, dAngle;
+    LONG w, h;
+    bool Near(double px, double py) const
+    {
+        const double c = std::cos(dAngle * kPi / 180), s = std::sin(dAngle * kPi / 180);
+        const double dx = px - x, dy = py - y;
+        return std::fabs(dx * c + dy * s) <= w * 0.5 + 2 && std::fabs(-dx * s + dy * c) <= h * 0.5 + 2;
+    }
+    // Whether any pixel of [x0, x1) x [y0, y1) is near.
+    bool AnyNear(LONG x0, LONG y0, LONG x1, LONG y1) const
+    {
+        for (LONG py = y0; py < y1; ++py)
+            for (LONG px = x0; px < x1; ++px)
+                if (Near(px + 0.5, py + 0.5))
+                    return true;
+        return false;
+    }
+};
+
+// The pixels a byte of plane nPlane, memory row nRow, column nColumn describes, for a
+// frame of the code and nWidth x nHeight; an empty rectangle for a byte past the row.
+struct Footprint {
+    LONG x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+Footprint FootprintOf(LONG nCode, int nPlane, LONG nRow, LONG nColumn, LONG nRows, LONG w)
+{
+    const LONG nLayout = nCode & ~CSP_VFLIP;
+    const LONG y = (nCode & CSP_VFLIP) ? nRows - 1 - nRow : nRow;
+    switch (nLayout) {
+    case CSP_BGRA:
+        return nColumn < 4 * w ? Footprint{nColumn / 4, y, nColumn / 4 + 1, y + 1} : Footprint{};
+    case CSP_BGR:
+        return nColumn < 3 * w ? Footprint{nColumn / 3, y, nColumn / 3 + 1, y + 1} : Footprint{};
+    case CSP_YUY2:
+    case CSP_UYVY:
+        return nColumn < 4 * ((w + 1) / 2) ? Footprint{2 * (nColumn / 4), y, 2 * (nColumn / 4) + 2, y + 1}
+                                           : Footprint{};
+    default: // I420, YV12
+        if (nPlane == 0)
+            return nColumn < w ? Footprint{nColumn, y, nColumn + 1, y + 1} : Footprint{};
+        return nColumn < (w + 1) / 2 ? Footprint{2 * nColumn, 2 * y, 2 * nColumn + 2, 2 * y + 2} : Footprint{};
+    }
+}
+
+// How many bytes of the frame changed although no pixel they describe is near the overlay
+// (bytes outside every plane row count too), and how many changed at all.
+struct Changes {
+    int nFar = 0;
+    int nAll = 0;
+};
+
+Changes CountChanges(IVideoFrame* pFrame, LONG nCode, LONG w, LONG h, const std::vector<BYTE>& oBefore,
+                     const std::vector<BYTE>& oAfter, const Reach& oReach)
+{
+    Changes o;
+    BYTE* pBuffer = nullptr;
+    LONG nPlanes = 0;
+    pFrame->GetBuffer(&pBuffer);
+    pFrame->GetPlaneCount(&nPlanes);
+    std::vector<int> oPlaneOf(oBefore.size(), -1);
+    std::vector<LONG> oRowOf(oBefore.size(), 0), oColumnOf(oBefore.size(), 0), oRowsOf(oBefore.size(), 0);
+    const LONG nLayout = nCode & ~CSP_VFLIP;
+    for (LONG nPlane = 0; nPlane < nPlanes; ++nPlane) {
+        BYTE* pPlane = nullptr;
+        LONG nStride = 0;
+        pFrame->GetPlane(nPlane, &pPlane);
+        pFrame->GetStride(nPlane, &nStride);
+        const LONG nRows = (nLayout == CSP_I420 || nLayout == CSP_YV12) && nPlane > 0 ? (h + 1) / 2 : h;
+        for (LONG r = 0; r < nRows; ++r)
+            for (LONG c = 0; c < nStride; ++c) {
+                const size_t i = static_cast<size_t>(pPlane - pBuffer) + size_t(r) * nStride + c;
+                if (i < oPlaneOf.size())
+                    oPlaneOf[i] = nPlane, oRowOf[i] = r, oColumnOf[i] = c, oRowsOf[i] = nRows;
+            }
+    }
+    for (size_t i = 0; i < oBefore.size(); ++i) {
+        if (oBefore[i] == oAfter[i])
+            continue;
+        ++o.nAll;
+        if (oPlaneOf[i] < 0) {
+            ++o.nFar;
+            continue;
+        }
+        const Footprint f = FootprintOf(nCode, oPlaneOf[i], oRowOf[i], oColumnOf[i], oRowsOf[i], w);
+        if (!oReach.AnyNear(f.x0, f.y0, std::min(f.x1, w), std::min(f.y1, h)))
+            ++o.nFar;
+    }
+    return o;
+}
+
+} // namespace
+
+// In every colour code and row order, a byte changes only where the overlay covers the
+// picture; the whole-frame form, over the same frames, changes bytes far from it (the
+// round trip of a YUV picture, the alpha of a BGRA picture composed over itself).
+TEST_F(OverlayBoxTest, NothingChangesAwayFromTheOverlayInAnyCode)
+{
+    struct Case {
+        LONG nCode;
+        bool bOpaque; // BGRA: every alpha 255
+    };
+    const Case cases[] = {
+        {CSP_BGRA, true},           {CSP_BGRA, false},           {CSP_BGRA | CSP_VFLIP, true},
+        {CSP_BGRA | CSP_VFLIP, false}, {CSP_BGR, false},         {CSP_BGR | CSP_VFLIP, false},
+        {CSP_I420, false},          {CSP_I420 | CSP_VFLIP, false}, {CSP_YV12, false},
+        {CSP_YV12 | CSP_VFLIP, false}, {CSP_YUY2, false},        {CSP_YUY2 | CSP_VFLIP, false},
+        {CSP_UYVY, false},          {CSP_UYVY | CSP_VFLIP, false},
+    };
+    struct Place {
+        double x, y, dAngle;
+    };
+    const Place places[] = {{30.5, 22.25, 30}, {3, 2, -45}, {58.75, 44.5, 120}, {31, 23, 0}, {-30, 70, 10}};
+    CWholeFramePipeline::Use(*m_pWhole.Get(), true);
+    const LONG w = 61, h = 47, ow = 20, oh = 13;
+    CSeeded r(7);
+    std::vector<BYTE> oOverlay = Noise(r, size_t(ow) * oh * 4);
+    for (size_t i = 3; i < oOverlay.size(); i += 4)
+        oOverlay[i] = 255;
+    for (const Case& c : cases)
+        for (const Place& p : places) {
+            SCOPED_TRACE(testing::Message() << "code 0x" << std::hex << c.nCode << std::dec << (c.bOpaque ? " opaque" : "")
+                                            << ", centre (" << p.x << ", " << p.y << "), angle " << p.dAngle);
+            std::vector<BYTE> oBytes = Noise(r, size_t(w) * h * 4);
+            if (c.bOpaque)
+                for (size_t i = 3; i < oBytes.size(); i += 4)
+                    oBytes[i] = 255;
+            const std::string sDocument = "<o centerx='" + Number(p.x) + "' centery='" + Number(p.y) +
+                                          "' AlphaTransparency='255'><Rotate Angle='" + Number(p.dAngle) + "'/></o>";
+            const Reach oReach{p.x, p.y, p.dAngle, ow, oh};
+            const bool bLands = p.x > -20;
+            for (CVideoOverlay* pObject : {m_pBox.Get(), m_pWhole.Get()}) {
+                ASSERT_EQ(pObject->SetXML(Document(sDocument).Get()), S_OK);
+                ComPtr<IVideoFrame> pDestination = CodedFrame(c.nCode, w, h, oBytes);
+                ComPtr<IVideoFrame> pOverlay = MakeFrame(ow, oh, oOverlay);
+                ASSERT_EQ(pObject->DrawFrame(pDestination.Get(), pOverlay.Get()), S_OK);
+                const Changes o =
+                    CountChanges(pDestination.Get(), c.nCode, w, h, oBytes, FramePixels(pDestination.Get()), oReach);
+                if (pObject == m_pBox.Get()) {
+                    EXPECT_EQ(o.nFar, 0) << "bytes changed away from the overlay";
+                    EXPECT_EQ(o.nAll > 0, bLands) << "the overlay is drawn where it lands";
+                } else if (!c.bOpaque && (c.nCode & ~CSP_VFLIP) != CSP_BGR) {
+                    EXPECT_GT(o.nFar, 0) << "the whole-frame form changes the picture far from the overlay";
+                }
+            }
+        }
+}
+
+// On a destination whose alpha is 128 the overlay is one source-over: opaque overlay
+// pixels replace what they cover, and every pixel away from the overlay keeps its bytes.
+TEST_F(OverlayBoxTest, HalfTransparentDestinationKeepsItsAlphaAwayFromTheOverlay)
+{
+    const LONG w = 64, h = 48;
+    const std::vector<BYTE> oBytes = Fill(w, h, 10, 20, 30, 128);
+    ASSERT_EQ(m_pBox->SetXML(Document("<o centerx='32' centery='24' AlphaTransparency='255'/>").Get()), S_OK);
+    ComPtr<IVideoFrame> pDestination = MakeFrame(w, h, oBytes);
+    ComPtr<IVideoFrame> pOverlay = MakeFrame(20, 10, Fill(20, 10, 200, 100, 50, 255));
+    ASSERT_EQ(m_pBox->DrawFrame(pDestination.Get(), pOverlay.Get()), S_OK);
+    const std::vector<BYTE> oAfter = FramePixels(pDestination.Get());
+    for (LONG y = 0; y < h; ++y)
+        for (LONG x = 0; x < w; ++x) {
+            const BYTE* p = &oAfter[(size_t(y) * w + x) * 4];
+            const bool bInside = x >= 22 && x < 42 && y >= 19 && y < 29;
+            const std::vector<BYTE> oExpected =
+                bInside ? std::vector<BYTE>{200, 100, 50, 255} : std::vector<BYTE>{10, 20, 30, 128};
+            ASSERT_EQ(std::vector<BYTE>(p, p + 4), oExpected) << "pixel (" << x << ", " << y << ")";
+        }
+}
+
+// The compositor is called once, with a frame of the overlay's box at the box's place;
+// an overlay that lands nowhere composes nothing.
+class OverlayBoxCallTest : public ::testing::Test {
+protected:
+    ScopedClass m_oFrames{CLSID_CVideoFrame, ScopedClass::MediaClass(CLSID_CVideoFrame).Get()};
+    ScopedClass m_oConverter{CLSID_CFrameConverter, ScopedClass::MediaClass(CLSID_CFrameConverter).Get()};
+    ScopedClass m_oFormat{CLSID_CVideoFormat, ScopedClass::MediaClass(CLSID_CVideoFormat).Get()};
+    FakeCompositorClass m_oCompositorClass;
+    ComPtr<CVideoOverlay> m_pOverlay = ComPtr<CVideoOverlay>::Attach(new CVideoOverlay);
+};
+
+TEST_F(OverlayBoxCallTest, ComposesTheBoxOnceAtItsPlace)
+{
+    struct Case {
+        const char* sPlace;
+        LONG nX, nY, nWidth, nHeight; // nWidth 0: no call
+    };
+    // A 40 x 20 overlay: its half extents, the smoothed edge included, are 20.5 x 10.5,
+    // and the box is two pixels wider on every side, clipped to the 320 x 240 picture.
+    const Case cases[] = {
+        {"centerx='100.5' centery='50'", 78, 37, 45, 26},
+        {"centerx='5' centery='230'", 0, 217, 28, 23},
+        {"centerx='100' centery='50'><Rotate Angle='90'/></o", 87, 27, 26, 46},
+        {"centerx='-30' centery='50'", 0, 0, 0, 0},
+        {"centerx='100' centery='1e30'", 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sPlace);
+        std::string sDocument = std::string("<o AlphaTransparency='255' ") + c.sPlace + ">";
+        if (sDocument.find("</o") == std::string::npos)
+            sDocument += "</o>";
+        ASSERT_EQ(m_pOverlay->SetXML(Document(sDocument).Get()), S_OK);
+        m_oCompositorClass.oRecord.oCalls.clear();
+        ComPtr<IVideoFrame> pDestination = MakeFrame(320, 240, Fill(320, 240, 1, 2, 3, 255));
+        ComPtr<IVideoFrame> pOverlay = MakeFrame(40, 20, Fill(40, 20, 9, 8, 7, 255));
+        ASSERT_EQ(m_pOverlay->DrawFrame(pDestination.Get(), pOverlay.Get()), S_OK);
+        const std::vector<CompositorCall>& calls = m_oCompositorClass.oRecord.oCalls;
+        if (c.nWidth == 0) {
+            EXPECT_TRUE(calls.empty());
+            continue;
+        }
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].pDestination, pDestination.Get());
+        EXPECT_NE(calls[0].pOverlay, pOverlay.Get());
+        EXPECT_EQ(calls[0].nX, c.nX);
+        EXPECT_EQ(calls[0].nY, c.nY);
+        EXPECT_EQ(calls[0].nOverlayWidth, c.nWidth);
+        EXPECT_EQ(calls[0].nOverlayHeight, c.nHeight);
+        EXPECT_EQ(calls[0].nFlags, 0);
+    }
+}
