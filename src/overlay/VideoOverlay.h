@@ -138,7 +138,7 @@ private:
     // Where the compositor puts the overlay frame's top-left corner.
     LONG m_nComposeX = 0;
     LONG m_nComposeY = 0;
-    // Tests only: ordinary mode through the whole-frame canvas and the whole-frame
+    // Tests and benchmarks only: ordinary mode through the whole-frame canvas and the whole-frame
     // background capture, the reference the box form is checked against.
     bool m_bWholeFrame = false;
     // Tests only: a picture limit below the budget's (0: the budget's own), so that one
