@@ -32,31 +32,30 @@ int32_t CVideoOverlay::DrawRotatedOnBox()
     if (!oOverlay)
         return 0;
     ApplyAlphaMaskAndLevel(oOverlay);
-    CGpBitmap oCanvas = CGpBitmap::Create(oBox.m_nWidth, oBox.m_nHeight, 0, nullptr);
-    if (!oCanvas)
+    // The canvas is drawn straight into the buffer of the frame that the compositor takes.
+    ComPtr<IVideoFrame> pCanvasFrame;
+    BYTE* pCanvas = nullptr;
+    if (CreateFrameFromPixels(nullptr, oBox.m_nWidth, oBox.m_nHeight, &pCanvasFrame, 0) == 0 ||
+        FAILED(pCanvasFrame->GetBuffer(&pCanvas)) || !pCanvas)
         return 0;
-    // From here the overlay frame is given up; it is rewritten from the canvas below.
+    // From here the overlay frame is given up; the canvas frame takes its place.
     m_pRefFrame.Reset();
     {
+        const CGpBitmap oCanvas = CGpBitmap::Create(oBox.m_nWidth, oBox.m_nHeight, oBox.m_nWidth * 4, pCanvas);
         const CGpGraphics oGraphics(oCanvas);
-        if (oGraphics) {
-            using namespace Gdiplus::DllExports;
-            GdipGraphicsClear(oGraphics.Get(), 0x00000000);
-            if (oUnder)
-                GdipDrawImage(oGraphics.Get(), oUnder.Get(), 0.0f, 0.0f);
-            // Destination pixels to canvas pixels; the placement is prepended to it.
-            GdipTranslateWorldTransform(oGraphics.Get(), static_cast<float>(-oBox.m_nLeft),
-                                        static_cast<float>(-oBox.m_nTop), Gdiplus::MatrixOrderPrepend);
-            PlaceOverlay(oGraphics, oOverlay);
-        }
-        {
-            const CGpBitmapLock oLock(oCanvas, oBox.m_nWidth, oBox.m_nHeight, Gdiplus::ImageLockModeRead);
-            if (oLock.Pixels() && oLock.Stride() == int64_t{oBox.m_nWidth} * 4)
-                CreateFrameFromPixels(oLock.Pixels(), oBox.m_nWidth, oBox.m_nHeight, &m_pRefFrame, 0);
-        }
-        if (oGraphics)
-            Gdiplus::DllExports::GdipFlush(oGraphics.Get(), Gdiplus::FlushIntentionFlush);
+        if (!oGraphics)
+            return 1;
+        using namespace Gdiplus::DllExports;
+        GdipGraphicsClear(oGraphics.Get(), 0x00000000);
+        if (oUnder)
+            GdipDrawImage(oGraphics.Get(), oUnder.Get(), 0.0f, 0.0f);
+        // Destination pixels to canvas pixels; the placement is prepended to it.
+        GdipTranslateWorldTransform(oGraphics.Get(), static_cast<float>(-oBox.m_nLeft),
+                                    static_cast<float>(-oBox.m_nTop), Gdiplus::MatrixOrderPrepend);
+        PlaceOverlay(oGraphics, oOverlay);
+        GdipFlush(oGraphics.Get(), Gdiplus::FlushIntentionFlush);
     }
+    m_pRefFrame = std::move(pCanvasFrame);
     m_nComposeX = oBox.m_nLeft;
     m_nComposeY = oBox.m_nTop;
     return 1;
