@@ -1,7 +1,7 @@
 // The picture under the overlay: the destination drawn through the inverse of the
 // rotation stage's placement onto an overlay-sized canvas, so that canvas pixel (u, v)
-// shows the destination where the rotation stage puts overlay pixel (u, v). Of a BGRA
-// destination only the overlay's box is read.
+// shows the destination where the rotation stage puts overlay pixel (u, v). Only the
+// overlay's box of the destination is read.
 #include "effects/ComposeEffect.h"
 
 #include "config/Numbers.h"
@@ -35,7 +35,8 @@ bool PrependInversePlacement(const CGpGraphics& oGraphics, INT w, INT h, double 
 
 // The part of the destination the capture samples, as a bitmap, and where its top-left
 // pixel lies in the destination: the overlay's box of a BGRA destination, read where it
-// lies; the whole destination otherwise. An empty box gives an empty bitmap and *pEmpty:
+// lies, or of another code, converted alone (widened to an even left and top); the whole
+// destination, converted, when that conversion cannot be had. An empty box gives an empty bitmap and *pEmpty:
 // nothing of the destination is under the overlay.
 CGpBitmap DestinationUnder(IVideoFrame* pDestination, const FrameBox& oBox, bool bWholeFrame, MediaTransform& oTransform,
                            FrameBox& oPlace, bool* pEmpty)
@@ -50,6 +51,15 @@ CGpBitmap DestinationUnder(IVideoFrame* pDestination, const FrameBox& oBox, bool
         if (ReadBgraBoxRows(pDestination, oBox, oRows)) {
             oPlace = oBox;
             return BoxRowsToBitmap(oRows);
+        }
+        // Another code is converted through a window, whose left and top are even.
+        const FrameBox oEven{oBox.m_nLeft & ~1, oBox.m_nTop & ~1, oBox.m_nWidth + (oBox.m_nLeft & 1),
+                             oBox.m_nHeight + (oBox.m_nTop & 1)};
+        CGpBitmap oWindow = oTransform.FrameWindowToBitmap(pDestination, oEven.m_nLeft, oEven.m_nTop, oEven.m_nWidth,
+                                                           oEven.m_nHeight);
+        if (oWindow) {
+            oPlace = oEven;
+            return oWindow;
         }
     }
     LONG w = 0, h = 0;

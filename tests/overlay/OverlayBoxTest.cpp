@@ -536,3 +536,45 @@ TEST_F(OverlayBoxCallTest, ComposesTheBoxOnceAtItsPlace)
         EXPECT_EQ(calls[0].nFlags, 0);
     }
 }
+
+// The transition's capture reads the overlay's box alone in every code and row order and
+// captures the whole-frame form's bytes.
+TEST_F(OverlayBoxTest, CaptureOfTheBoxIsTheCaptureOfTheWholeFrame)
+{
+    const LONG nCodes[] = {
+        CSP_BGRA, CSP_BGRA | CSP_VFLIP, CSP_BGR, CSP_BGR | CSP_VFLIP, CSP_I420, CSP_I420 | CSP_VFLIP, CSP_YV12,
+        CSP_YUY2, CSP_UYVY | CSP_VFLIP};
+    struct Place {
+        double x, y, dAngle;
+    };
+    const Place places[] = {{30, 22, 30}, {3, 41, -45}, {57, 5, 120}, {31, 23, 0}};
+    CWholeFramePipeline::Use(*m_pWhole.Get(), true);
+    const LONG w = 61, h = 47, ow = 20, oh = 13;
+    CSeeded r(11);
+    const std::vector<BYTE> oOverlay = Noise(r, size_t(ow) * oh * 4);
+    for (const LONG nCode : nCodes)
+        for (const Place& p : places) {
+            SCOPED_TRACE(testing::Message() << "code 0x" << std::hex << nCode << std::dec << ", centre (" << p.x << ", "
+                                            << p.y << "), angle " << p.dAngle);
+            const std::vector<BYTE> oBytes = Noise(r, size_t(w) * h * 4);
+            const std::string sDocument = "<o StartTime='0' EndTime='10' centerx='" + Number(p.x) + "' centery='" +
+                                          Number(p.y) + "' AlphaTransparency='255'><Rotate Angle='" + Number(p.dAngle) +
+                                          "'/><VideoComposeBegin Time='2' effectid='26'/></o>";
+            std::vector<BYTE> oCaptures[2];
+            for (int i = 0; i < 2; ++i) {
+                CVideoOverlay& oObject = i == 0 ? *m_pBox.Get() : *m_pWhole.Get();
+                ASSERT_EQ(oObject.SetXML(Document(sDocument).Get()), S_OK);
+                ComPtr<IVideoFrame> pDestination = CodedFrame(nCode, w, h, oBytes);
+                ComPtr<IVideoFrame> pOverlay = MakeFrame(ow, oh, oOverlay);
+                ASSERT_EQ(oObject.SetTime(1), S_OK);
+                ASSERT_EQ(oObject.DrawFrame(pDestination.Get(), pOverlay.Get()), S_OK);
+                IVideoFrame* pBackground = CVideoOverlayProbe(oObject).Compose().Background();
+                ASSERT_NE(pBackground, nullptr);
+                oCaptures[i] = FramePixels(pBackground);
+            }
+            ASSERT_EQ(oCaptures[0].size(), size_t(ow) * oh * 4);
+            EXPECT_NE(oCaptures[0], std::vector<BYTE>(oCaptures[0].size(), 0)) << "the capture shows the picture";
+            const Difference d = Compare(oCaptures[0], oCaptures[1]);
+            EXPECT_EQ(d.nCount, 0u) << "largest difference " << d.nLargest;
+        }
+}
