@@ -53,6 +53,8 @@ public:
     // What the next DrawTransition may allocate: a capture larger than its picture limit
     // is not made, as when its canvas cannot be created.
     void SetDrawBudget(const CDrawBudget& oBudget) noexcept { m_oDrawBudget = oBudget; }
+    // Tests only: capture from a conversion of the whole destination instead of its box.
+    void SetWholeFrame(bool bWholeFrame) noexcept { m_bWholeFrame = bWholeFrame; }
 
     // Lets go of the processors and the background and switches the transitions off.
     void ReleaseComponents() noexcept;
@@ -99,6 +101,7 @@ private:
     int32_t m_nDestWidth = 0;
     int32_t m_nDestHeight = 0;
     CDrawBudget m_oDrawBudget;
+    bool m_bWholeFrame = false;
 
     friend class CComposeEffectProbe; // tests read the state through it
 };

@@ -40,8 +40,8 @@ bool CVideoOverlay::PlaceOverlay(const CGpGraphics& oGraphics, const CGpBitmap& 
 
 int32_t CVideoOverlay::DrawRotated()
 {
-    // An overlay picture the draw cannot afford gives no bitmap; the canvas, of the
-    // destination's size, is always within the budget.
+    // An overlay picture the draw cannot afford gives no bitmap; the canvas, at most of
+    // the destination's size, is always within the budget.
     LONG nWidth = 0, nHeight = 0;
     if (m_pRefFrame) {
         m_pRefFrame->GetWidth(&nWidth);
@@ -49,9 +49,9 @@ int32_t CVideoOverlay::DrawRotated()
     }
     if (!m_oDrawBudget.AllowsPicture(nWidth, nHeight))
         return 0;
-    if (!m_bBGRA)
-        return DrawRotatedOnCanvas();
-    return FusedDrawApplies() ? DrawRotatedFused() : DrawRotatedInPlace();
+    if (m_bBGRA)
+        return FusedDrawApplies() ? DrawRotatedFused() : DrawRotatedInPlace();
+    return m_bWholeFrame ? DrawRotatedOnCanvas() : DrawRotatedOnBox();
 }
 
 namespace {

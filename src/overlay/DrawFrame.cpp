@@ -1,5 +1,6 @@
 // The drawing pipeline: take both frames, run the four stages in their fixed order,
-// compose the result into the destination at (0, 0). No frame reference outlives the
+// compose the result into the destination where the rotation stage says (at (0, 0)
+// unless it drew the overlay's box). No frame reference outlives the
 // call.
 #include "config/Numbers.h"
 #include "media/Strict.h"
@@ -36,6 +37,8 @@ HRESULT CVideoOverlay::Draw(IUnknown* pFrame, IUnknown* pRefFrame)
     m_oDrawBudget = CDrawBudget(nWidth, nHeight, nOverlayWidth, nOverlayHeight).CappedAt(m_nPictureLimitCap);
     m_dDrawCenterX = m_dCenterX;
     m_dDrawCenterY = m_dCenterY;
+    m_nComposeX = 0;
+    m_nComposeY = 0;
 
     RunStages();
     if (!m_bBGRA)
@@ -62,6 +65,7 @@ void CVideoOverlay::TransitionStage()
     const auto nCenterX = VideoOverlay::SaturateToInt32(m_dDrawCenterX);
     const auto nCenterY = VideoOverlay::SaturateToInt32(m_dDrawCenterY);
     m_oComposeEffect.SetDrawBudget(m_oDrawBudget);
+    m_oComposeEffect.SetWholeFrame(m_bWholeFrame);
     m_oComposeEffect.DrawTransition(m_pFrame.Get(), m_pRefFrame.Get(), nCenterX, nCenterY, m_dAngle, &m_pFrame,
                                     &m_pRefFrame);
 }
@@ -70,5 +74,5 @@ void CVideoOverlay::ComposeOverlay()
 {
     if (!m_pFrame || !m_pRefFrame)
         return;
-    Strict(m_pCompositor->DrawOverlay(m_pFrame.Get(), 0, 0, m_pRefFrame.Get(), 0), IID_IFrameCompositor);
+    Strict(m_pCompositor->DrawOverlay(m_pFrame.Get(), m_nComposeX, m_nComposeY, m_pRefFrame.Get(), 0), IID_IFrameCompositor);
 }

@@ -110,6 +110,13 @@ private:
     // into the destination's pixels (bgra mode).
     int32_t DrawRotatedOnCanvas();
     int32_t DrawRotatedInPlace();
+    // Ordinary mode on the overlay's box alone (OverlayBox.h): the canvas, and so the new
+    // overlay frame, covers that box and is composed at its place. On an opaque BGRA
+    // destination the canvas starts as the destination's box and gives the bytes of the
+    // whole-frame canvas; on any other the canvas holds the overlay alone, over
+    // transparent pixels, so that the composition changes the destination only where
+    // the overlay covers it, by one source-over, and decodes nothing but the box.
+    int32_t DrawRotatedOnBox();
     // Draws the overlay turned by m_dAngle with its centre on the overlay's centre.
     bool PlaceOverlay(const CGpGraphics& oGraphics, const CGpBitmap& oOverlay) const;
     // The bgra-mode draw in one pass (FusedDraw.cpp): where the components are ours and
@@ -139,6 +146,12 @@ private:
     CDrawBudget m_oDrawBudget;
     double m_dDrawCenterX = 0.0;
     double m_dDrawCenterY = 0.0;
+    // Where the compositor puts the overlay frame's top-left corner.
+    LONG m_nComposeX = 0;
+    LONG m_nComposeY = 0;
+    // Tests and benchmarks only: ordinary mode through the whole-frame canvas and the whole-frame
+    // background capture, the reference the box form is checked against.
+    bool m_bWholeFrame = false;
     // Tests only: a picture limit below the budget's (0: the budget's own), so that one
     // document can be drawn through the whole picture and through its landing part.
     int64_t m_nPictureLimitCap = 0;
@@ -179,4 +192,5 @@ private:
 
     friend class CVideoOverlayProbe; // tests read the state through it
     friend class CPictureLimitCap;   // and lower the picture limit through it
+    friend class CWholeFramePipeline; // and choose the whole-frame reference form
 };

@@ -167,6 +167,32 @@ CGpBitmap MediaTransform::ConvertedFrameToBitmap(IVideoFrame* pFrame, LONG nCode
     const ComPtr<IVideoFrame> pConverted = pResult.Query<IVideoFrame>();
     if (!pConverted)
         return CGpBitmap();
+    return ConvertedToBitmap(pConverted.Get(), nCode);
+}
+
+CGpBitmap MediaTransform::FrameWindowToBitmap(IUnknown* pFrame, LONG nLeft, LONG nTop, LONG nWidth, LONG nHeight)
+{
+    if (!pFrame || !EnsureComponents())
+        return CGpBitmap();
+    const ComPtr<IVideoFrame> pVideoFrame = ComPtr<IUnknown>::Retain(pFrame).Query<IVideoFrame>();
+    const ComPtr<IVideoFormatWindow> pWindow = m_pFormat.Query<IVideoFormatWindow>();
+    if (!pVideoFrame || !pWindow || FAILED(pWindow->SetWindow(nLeft, nTop, nWidth, nHeight)))
+        return CGpBitmap();
+    ComPtr<IUnknown> pResult;
+    ConvertFrame(pVideoFrame.Get(), &pResult);
+    // The description converts whole pictures again for the object's other uses.
+    pWindow->SetWindow(0, 0, 0, 0);
+    const ComPtr<IVideoFrame> pConverted = pResult ? pResult.Query<IVideoFrame>() : ComPtr<IVideoFrame>();
+    LONG nCode = 0, w = 0, h = 0;
+    pVideoFrame->GetColorSpace(&nCode);
+    if (!pConverted || FAILED(pConverted->GetWidth(&w)) || FAILED(pConverted->GetHeight(&h)) || w != nWidth ||
+        h != nHeight)
+        return CGpBitmap();
+    return ConvertedToBitmap(pConverted.Get(), nCode);
+}
+
+CGpBitmap MediaTransform::ConvertedToBitmap(IVideoFrame* pConverted, LONG nCode)
+{
     LONG w = 0, h = 0, nSize = 0;
     BYTE* pBuffer = nullptr;
     pConverted->GetWidth(&w);

@@ -30,10 +30,17 @@ public:
     // bitmap over the frame's own buffer (rows in buffer order; the frame must outlive
     // it); otherwise a copy whose top row is the picture's top row. Empty on failure.
     CGpBitmap FrameToBitmap(IUnknown* pFrame, int32_t nInPlace);
+    // A bitmap of the window nLeft, nTop, nWidth x nHeight (left and top even, inside the
+    // picture, top counted from the picture's top) of a frame of any code, converted alone
+    // (its pixels those of the whole frame's conversion there), its top row the window's
+    // top row. Empty on failure.
+    CGpBitmap FrameWindowToBitmap(IUnknown* pFrame, LONG nLeft, LONG nTop, LONG nWidth, LONG nHeight);
 
 private:
     CGpBitmap BgraFrameToBitmap(IVideoFrame* pFrame, LONG nCode, int32_t nInPlace);
     CGpBitmap ConvertedFrameToBitmap(IVideoFrame* pFrame, LONG nCode);
+    // The converted frame's picture as a bitmap, upright.
+    static CGpBitmap ConvertedToBitmap(IVideoFrame* pConverted, LONG nCode);
 
     ComPtr<IVideoFormat> m_pFormat;
     ComPtr<IFrameConverter> m_pConverter;

@@ -52,3 +52,11 @@ void ExtractAlphaRow(const uint8_t* pPixels, uint8_t* pMask, size_t nCount) noex
     for (size_t i = 0; i < nCount; ++i)
         pMask[i] = static_cast<uint8_t>(Load(pPixels + 4 * i) >> 24);
 }
+
+bool IsOpaqueRow(const uint8_t* pPixels, size_t nCount) noexcept
+{
+    uint32_t nAll = 0xFFFFFFFFu;
+    for (size_t i = 0; i < nCount; ++i)
+        nAll &= Load(pPixels + 4 * i);
+    return (nAll >> 24) == 0xFFu;
+}

@@ -13,3 +13,5 @@ void CapAlphaRow(uint8_t* pPixels, uint8_t nLevel, size_t nCount) noexcept;
 void MakeOpaqueRow(uint8_t* pPixels, size_t nCount) noexcept;
 // pMask[i] = alpha of pixel i.
 void ExtractAlphaRow(const uint8_t* pPixels, uint8_t* pMask, size_t nCount) noexcept;
+// Whether every pixel's alpha is 255 (true for no pixels). Reads only.
+bool IsOpaqueRow(const uint8_t* pPixels, size_t nCount) noexcept;

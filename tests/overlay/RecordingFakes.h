@@ -106,6 +106,9 @@ struct CompositorCall {
     LONG nY;
     IVideoFrame* pOverlay;
     LONG nFlags;
+    // The overlay frame's size at the call (it may not outlive the draw).
+    LONG nOverlayWidth = 0;
+    LONG nOverlayHeight = 0;
 };
 
 // Shared record of every compositor instance made by FakeCompositorClass.
@@ -132,7 +135,12 @@ public:
     HRESULT STDMETHODCALLTYPE DrawOverlay(IVideoFrame* pDestination, LONG x, LONG y, IVideoFrame* pOverlay,
                                           LONG flags) override
     {
-        m_oRecord.oCalls.push_back({pDestination, x, y, pOverlay, flags});
+        LONG w = 0, h = 0;
+        if (pOverlay) {
+            pOverlay->GetWidth(&w);
+            pOverlay->GetHeight(&h);
+        }
+        m_oRecord.oCalls.push_back({pDestination, x, y, pOverlay, flags, w, h});
         return m_oRecord.hrDraw;
     }
 

@@ -1,0 +1,62 @@
+// The rotation stage of ordinary mode on the overlay's box: everything it reads of the
+// destination, makes and hands to the compositor covers the box alone.
+#include "effects/OverlayBox.h"
+#include "overlay/VideoOverlay.h"
+#include "raster/CreateFrameFromPixels.h"
+#include "raster/FrameBox.h"
+#include "raster/MediaTransform.h"
+
+int32_t CVideoOverlay::DrawRotatedOnBox()
+{
+    if (!m_pRefFrame || !m_pFrame)
+        return 0;
+    LONG nWidth = 0, nHeight = 0;
+    m_pRefFrame->GetWidth(&nWidth);
+    m_pRefFrame->GetHeight(&nHeight);
+    const FrameBox oBox =
+        FindOverlayBox(nWidth, nHeight, m_dDrawCenterX, m_dDrawCenterY, m_dAngle, m_nFrameWidth, m_nFrameHeight);
+    if (oBox.IsEmpty()) {
+        // Nothing lands: nothing is composed.
+        m_pRefFrame.Reset();
+        return 1;
+    }
+    BgraBoxRows oRows;
+    CGpBitmap oUnder;
+    if (ReadBgraBoxRows(m_pFrame.Get(), oBox, oRows) && IsOpaqueBox(oRows)) {
+        oUnder = BoxRowsToBitmap(oRows);
+        if (!oUnder)
+            return 0;
+    }
+    MediaTransform oOverlayTransform;
+    CGpBitmap oOverlay = oOverlayTransform.FrameToBitmap(m_pRefFrame.Get(), 0);
+    if (!oOverlay)
+        return 0;
+    ApplyAlphaMaskAndLevel(oOverlay);
+    // The canvas is drawn straight into the buffer of the frame that the compositor takes.
+    ComPtr<IVideoFrame> pCanvasFrame;
+    BYTE* pCanvas = nullptr;
+    if (CreateFrameFromPixels(nullptr, oBox.m_nWidth, oBox.m_nHeight, &pCanvasFrame, 0) == 0 ||
+        FAILED(pCanvasFrame->GetBuffer(&pCanvas)) || !pCanvas)
+        return 0;
+    // From here the overlay frame is given up; the canvas frame takes its place.
+    m_pRefFrame.Reset();
+    {
+        const CGpBitmap oCanvas = CGpBitmap::Create(oBox.m_nWidth, oBox.m_nHeight, oBox.m_nWidth * 4, pCanvas);
+        const CGpGraphics oGraphics(oCanvas);
+        if (!oGraphics)
+            return 1;
+        using namespace Gdiplus::DllExports;
+        GdipGraphicsClear(oGraphics.Get(), 0x00000000);
+        if (oUnder)
+            GdipDrawImage(oGraphics.Get(), oUnder.Get(), 0.0f, 0.0f);
+        // Destination pixels to canvas pixels; the placement is prepended to it.
+        GdipTranslateWorldTransform(oGraphics.Get(), static_cast<float>(-oBox.m_nLeft),
+                                    static_cast<float>(-oBox.m_nTop), Gdiplus::MatrixOrderPrepend);
+        PlaceOverlay(oGraphics, oOverlay);
+        GdipFlush(oGraphics.Get(), Gdiplus::FlushIntentionFlush);
+    }
+    m_pRefFrame = std::move(pCanvasFrame);
+    m_nComposeX = oBox.m_nLeft;
+    m_nComposeY = oBox.m_nTop;
+    return 1;
+}
