@@ -145,15 +145,13 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 bool AllOpaque(const BYTE* const* rows, std::size
     return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(all, alpha), alpha)) == -1;
 }
 
-// The columns pass over eight opaque pixels: every value, alpha included, is v x 256
-// premultiplied, so (sum_t w[t] v_t 256 + 2^13) >> 14 is (sum_t w[t] v_t + 32) >> 6, made
-// with multiply-adds of tap pairs as the plane pass makes its sums.
-ORBEL_KERNEL_INLINE ORBEL_AVX2 void OpaqueColumns(const BYTE* const* rows, const std::int16_t* weights,
-                                                  std::size_t taps, std::uint16_t* out, std::size_t offset) noexcept
+// Adds, for each pair of taps t and t + 1, w[t] a + w[t + 1] b of the bytes at offset of
+// their rows (a lone last tap pairs with zero) to sums: 32-bit lanes of the bytes' low and
+// high halves as unpacking orders them.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void AddTapPairs(const BYTE* const* rows, const std::int16_t* weights,
+                                                std::size_t taps, std::size_t offset, __m256i (&sums)[4]) noexcept
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i round = _mm256_set1_epi32(32);
-    __m256i sums[4] = {round, round, round, round};
     for (std::size_t t = 0; t < taps; t += 2) {
         const bool pair = t + 1 < taps;
         const __m256i a = Load(rows[t] + offset);
@@ -166,6 +164,17 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 void OpaqueColumns(const BYTE* const* rows, const
         sums[2] = _mm256_add_epi32(sums[2], _mm256_madd_epi16(_mm256_unpacklo_epi16(aHigh, bHigh), w));
         sums[3] = _mm256_add_epi32(sums[3], _mm256_madd_epi16(_mm256_unpackhi_epi16(aHigh, bHigh), w));
     }
+}
+
+// The columns pass over eight opaque pixels: every value, alpha included, is v x 256
+// premultiplied, so (sum_t w[t] v_t 256 + 2^13) >> 14 is (sum_t w[t] v_t + 32) >> 6, made
+// with multiply-adds of tap pairs as the plane pass makes its sums.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void OpaqueColumns(const BYTE* const* rows, const std::int16_t* weights,
+                                                  std::size_t taps, std::uint16_t* out, std::size_t offset) noexcept
+{
+    const __m256i round = _mm256_set1_epi32(32);
+    __m256i sums[4] = {round, round, round, round};
+    AddTapPairs(rows, weights, taps, offset, sums);
     // Pixels 0, 1 | 4, 5 and 2, 3 | 6, 7.
     const __m256i first = PackUnsigned(_mm256_srli_epi32(sums[0], 6), _mm256_srli_epi32(sums[1], 6));
     const __m256i second = PackUnsigned(_mm256_srli_epi32(sums[2], 6), _mm256_srli_epi32(sums[3], 6));
@@ -348,23 +357,11 @@ ORBEL_AVX2 void ResizeRowAvx2(const std::int16_t* in, const ResizeTaps& taps, BY
 ORBEL_AVX2 void ResizeColumnsAvx2(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps,
                                   std::int16_t* out, std::size_t count) noexcept
 {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i round = _mm256_set1_epi32(1 << 7);
     std::size_t x = 0;
     for (; x + 32 <= count; x += 32) {
         __m256i sums[4] = {round, round, round, round};
-        for (std::size_t t = 0; t < taps; t += 2) {
-            const bool pair = t + 1 < taps;
-            const __m256i a = Load(rows[t] + x);
-            const __m256i b = pair ? Load(rows[t + 1] + x) : zero;
-            const __m256i w = WeightPair(weights[t], pair ? weights[t + 1] : 0);
-            const __m256i aLow = _mm256_unpacklo_epi8(a, zero), aHigh = _mm256_unpackhi_epi8(a, zero);
-            const __m256i bLow = _mm256_unpacklo_epi8(b, zero), bHigh = _mm256_unpackhi_epi8(b, zero);
-            sums[0] = _mm256_add_epi32(sums[0], _mm256_madd_epi16(_mm256_unpacklo_epi16(aLow, bLow), w));
-            sums[1] = _mm256_add_epi32(sums[1], _mm256_madd_epi16(_mm256_unpackhi_epi16(aLow, bLow), w));
-            sums[2] = _mm256_add_epi32(sums[2], _mm256_madd_epi16(_mm256_unpacklo_epi16(aHigh, bHigh), w));
-            sums[3] = _mm256_add_epi32(sums[3], _mm256_madd_epi16(_mm256_unpackhi_epi16(aHigh, bHigh), w));
-        }
+        AddTapPairs(rows, weights, taps, x, sums);
         // Values 0-7 | 16-23 and 8-15 | 24-31.
         const __m256i first = _mm256_packs_epi32(_mm256_srai_epi32(sums[0], 8), _mm256_srai_epi32(sums[1], 8));
         const __m256i second = _mm256_packs_epi32(_mm256_srai_epi32(sums[2], 8), _mm256_srai_epi32(sums[3], 8));

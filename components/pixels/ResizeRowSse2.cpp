@@ -67,15 +67,13 @@ ORBEL_KERNEL_INLINE bool AllOpaque(const BYTE* const* rows, std::size_t taps, st
     return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alpha), alpha)) == 0xFFFF;
 }
 
-// The BGRA columns pass over four opaque pixels: every value, alpha included, is v x 256
-// premultiplied, so (sum_t w[t] v_t 256 + 2^13) >> 14 is (sum_t w[t] v_t + 32) >> 6, made
-// with multiply-adds of tap pairs as the plane pass makes its sums.
-ORBEL_KERNEL_INLINE void OpaqueColumns(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps,
-                                       std::uint16_t* out, std::size_t offset) noexcept
+// Adds, for each pair of taps t and t + 1, w[t] a + w[t + 1] b of the bytes at offset of
+// their rows (a lone last tap pairs with zero) to sums: 32-bit lanes of the bytes' low and
+// high halves as unpacking orders them.
+ORBEL_KERNEL_INLINE void AddTapPairs(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps,
+                                   std::size_t offset, __m128i (&sums)[4]) noexcept
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i round = _mm_set1_epi32(32);
-    __m128i sums[4] = {round, round, round, round};
     for (std::size_t t = 0; t < taps; t += 2) {
         const bool pair = t + 1 < taps;
         const __m128i a = Load(rows[t] + offset);
@@ -88,6 +86,17 @@ ORBEL_KERNEL_INLINE void OpaqueColumns(const BYTE* const* rows, const std::int16
         sums[2] = _mm_add_epi32(sums[2], _mm_madd_epi16(_mm_unpacklo_epi16(aHigh, bHigh), w));
         sums[3] = _mm_add_epi32(sums[3], _mm_madd_epi16(_mm_unpackhi_epi16(aHigh, bHigh), w));
     }
+}
+
+// The BGRA columns pass over four opaque pixels: every value, alpha included, is v x 256
+// premultiplied, so (sum_t w[t] v_t 256 + 2^13) >> 14 is (sum_t w[t] v_t + 32) >> 6, made
+// with multiply-adds of tap pairs as the plane pass makes its sums.
+ORBEL_KERNEL_INLINE void OpaqueColumns(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps,
+                                       std::uint16_t* out, std::size_t offset) noexcept
+{
+    const __m128i round = _mm_set1_epi32(32);
+    __m128i sums[4] = {round, round, round, round};
+    AddTapPairs(rows, weights, taps, offset, sums);
     __m128i* target = reinterpret_cast<__m128i*>(out);
     _mm_storeu_si128(target, PackUnsigned(_mm_srli_epi32(sums[0], 6), _mm_srli_epi32(sums[1], 6)));
     _mm_storeu_si128(target + 1, PackUnsigned(_mm_srli_epi32(sums[2], 6), _mm_srli_epi32(sums[3], 6)));
@@ -190,23 +199,11 @@ void ResizeColumnsSse2(const BYTE* const* rows, const std::int16_t* weights, std
 void ResizeColumnsSse2(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps, std::int16_t* out,
                        std::size_t count, std::size_t from) noexcept
 {
-    const __m128i zero = _mm_setzero_si128();
     const __m128i round = _mm_set1_epi32(1 << 7);
     std::size_t x = from;
     for (; x + 16 <= count; x += 16) {
         __m128i sums[4] = {round, round, round, round};
-        for (std::size_t t = 0; t < taps; t += 2) {
-            const bool pair = t + 1 < taps;
-            const __m128i a = Load(rows[t] + x);
-            const __m128i b = pair ? Load(rows[t + 1] + x) : zero;
-            const __m128i w = WeightPair(weights[t], pair ? weights[t + 1] : 0);
-            const __m128i aLow = _mm_unpacklo_epi8(a, zero), aHigh = _mm_unpackhi_epi8(a, zero);
-            const __m128i bLow = _mm_unpacklo_epi8(b, zero), bHigh = _mm_unpackhi_epi8(b, zero);
-            sums[0] = _mm_add_epi32(sums[0], _mm_madd_epi16(_mm_unpacklo_epi16(aLow, bLow), w));
-            sums[1] = _mm_add_epi32(sums[1], _mm_madd_epi16(_mm_unpackhi_epi16(aLow, bLow), w));
-            sums[2] = _mm_add_epi32(sums[2], _mm_madd_epi16(_mm_unpacklo_epi16(aHigh, bHigh), w));
-            sums[3] = _mm_add_epi32(sums[3], _mm_madd_epi16(_mm_unpackhi_epi16(aHigh, bHigh), w));
-        }
+        AddTapPairs(rows, weights, taps, x, sums);
         __m128i* target = reinterpret_cast<__m128i*>(out + x);
         _mm_storeu_si128(target, _mm_packs_epi32(_mm_srai_epi32(sums[0], 8), _mm_srai_epi32(sums[1], 8)));
         _mm_storeu_si128(target + 1, _mm_packs_epi32(_mm_srai_epi32(sums[2], 8), _mm_srai_epi32(sums[3], 8)));
