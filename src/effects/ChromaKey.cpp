@@ -65,8 +65,8 @@ int32_t CVideoOverlay::BuildAlphaMask()
 {
     if (m_nChromaKey != 1 || !m_pRefFrame)
         return 0;
-    // The one-pass draw keys the overlay's pixels itself.
-    if (FusedDrawApplies())
+    // The one-pass draws key the overlay's pixels themselves.
+    if (FusedDrawApplies() || PreparedDrawApplies())
         return 0;
     // A picture the draw cannot afford is not keyed: the mask stays as it was, as when
     // the processor gives nothing usable.

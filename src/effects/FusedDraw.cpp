@@ -7,6 +7,7 @@
 
 #if defined(ORBEL_FUSED_DRAW)
 #include "config/Numbers.h"
+#include "effects/BgraPlane.h"
 #include "effects/KeyedDrawRows.h"
 
 #include "AffineMatrix.h"
@@ -19,27 +20,6 @@
 #endif
 
 #if defined(ORBEL_FUSED_DRAW)
-
-namespace {
-
-// The frame's buffer as a plane of w x h unpadded four-byte pixels in buffer order; false
-// when it is not BGRA of the wanted row order or its buffer cannot hold those rows.
-bool BgraPlaneOf(IVideoFrame* pFrame, bool bAnyRowOrder, OrbelGdiplus::PixelPlane* pPlane)
-{
-    LONG nCode = 0, w = 0, h = 0, nSize = 0;
-    BYTE* pBuffer = nullptr;
-    if (!pFrame || FAILED(pFrame->GetColorSpace(&nCode)) || FAILED(pFrame->GetWidth(&w)) ||
-        FAILED(pFrame->GetHeight(&h)) || FAILED(pFrame->GetBuffer(&pBuffer)) || FAILED(pFrame->GetBufferSize(&nSize)))
-        return false;
-    if (!(nCode == CSP_BGRA || (bAnyRowOrder && nCode == (CSP_BGRA | CSP_VFLIP))))
-        return false;
-    if (w < 1 || h < 1 || !pBuffer || int64_t{w} * h * 4 > nSize)
-        return false;
-    *pPlane = {pBuffer, static_cast<int32_t>(w), static_cast<int32_t>(h), static_cast<std::ptrdiff_t>(w) * 4};
-    return true;
-}
-
-} // namespace
 
 void CVideoOverlay::TakePreparedKey()
 {

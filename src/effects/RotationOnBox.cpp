@@ -6,6 +6,8 @@
 #include "raster/FrameBox.h"
 #include "raster/MediaTransform.h"
 
+#include <cstring>
+
 int32_t CVideoOverlay::DrawRotatedOnBox()
 {
     if (!m_pRefFrame || !m_pFrame)
@@ -20,41 +22,42 @@ int32_t CVideoOverlay::DrawRotatedOnBox()
         m_pRefFrame.Reset();
         return 1;
     }
-    BgraBoxRows oRows;
-    CGpBitmap oUnder;
-    if (ReadBgraBoxRows(m_pFrame.Get(), oBox, oRows) && IsOpaqueBox(oRows)) {
-        oUnder = BoxRowsToBitmap(oRows);
-        if (!oUnder)
-            return 0;
-    }
-    MediaTransform oOverlayTransform;
-    CGpBitmap oOverlay = oOverlayTransform.FrameToBitmap(m_pRefFrame.Get(), 0);
-    if (!oOverlay)
-        return 0;
-    ApplyAlphaMaskAndLevel(oOverlay);
     // The canvas is drawn straight into the buffer of the frame that the compositor takes.
+    const bool bPrepared = PreparedDrawApplies();
+    MediaTransform oOverlayTransform;
+    CGpBitmap oOverlay;
+    if (!bPrepared) {
+        oOverlay = oOverlayTransform.FrameToBitmap(m_pRefFrame.Get(), 0);
+        if (!oOverlay)
+            return 0;
+        ApplyAlphaMaskAndLevel(oOverlay);
+    }
     ComPtr<IVideoFrame> pCanvasFrame;
     BYTE* pCanvas = nullptr;
     if (CreateFrameFromPixels(nullptr, oBox.m_nWidth, oBox.m_nHeight, &pCanvasFrame, 0) == 0 ||
         FAILED(pCanvasFrame->GetBuffer(&pCanvas)) || !pCanvas)
         return 0;
-    // From here the overlay frame is given up; the canvas frame takes its place.
-    m_pRefFrame.Reset();
-    {
+    // An opaque destination box starts the canvas, copied in the pass that finds it
+    // opaque; any other leaves it transparent (the bytes of a clear and of drawing the
+    // box's bitmap over it).
+    BgraBoxRows oRows;
+    if (!(ReadBgraBoxRows(m_pFrame.Get(), oBox, oRows) && CopyOpaqueBox(oRows, pCanvas)))
+        std::memset(pCanvas, 0, static_cast<size_t>(oBox.m_nWidth) * static_cast<size_t>(oBox.m_nHeight) * 4);
+    if (bPrepared) {
+        DrawPreparedOnCanvas(pCanvas, oBox);
+    } else {
         const CGpBitmap oCanvas = CGpBitmap::Create(oBox.m_nWidth, oBox.m_nHeight, oBox.m_nWidth * 4, pCanvas);
         const CGpGraphics oGraphics(oCanvas);
-        if (!oGraphics)
-            return 1;
-        using namespace Gdiplus::DllExports;
-        GdipGraphicsClear(oGraphics.Get(), 0x00000000);
-        if (oUnder)
-            GdipDrawImage(oGraphics.Get(), oUnder.Get(), 0.0f, 0.0f);
-        // Destination pixels to canvas pixels; the placement is prepended to it.
-        GdipTranslateWorldTransform(oGraphics.Get(), static_cast<float>(-oBox.m_nLeft),
-                                    static_cast<float>(-oBox.m_nTop), Gdiplus::MatrixOrderPrepend);
-        PlaceOverlay(oGraphics, oOverlay);
-        GdipFlush(oGraphics.Get(), Gdiplus::FlushIntentionFlush);
+        if (oGraphics) {
+            // Destination pixels to canvas pixels; the placement is prepended to it.
+            Gdiplus::DllExports::GdipTranslateWorldTransform(oGraphics.Get(), static_cast<float>(-oBox.m_nLeft),
+                                                             static_cast<float>(-oBox.m_nTop),
+                                                             Gdiplus::MatrixOrderPrepend);
+            PlaceOverlay(oGraphics, oOverlay);
+            Gdiplus::DllExports::GdipFlush(oGraphics.Get(), Gdiplus::FlushIntentionFlush);
+        }
     }
+    // From here the overlay frame is given up; the canvas frame takes its place.
     m_pRefFrame = std::move(pCanvasFrame);
     m_nComposeX = oBox.m_nLeft;
     m_nComposeY = oBox.m_nTop;

@@ -26,6 +26,7 @@ class CXmlNode;
 }
 class CGpBitmap;
 class CGpGraphics;
+struct FrameBox;
 struct LandingWindow;
 struct OverlayAlpha;
 
@@ -127,6 +128,17 @@ private:
     // fed then. Never on Windows, where the draw is the system's.
     bool FusedDrawApplies() const;
     int32_t DrawRotatedFused();
+    // Ordinary mode's draw of the overlay onto the box's canvas in one pass
+    // (PreparedOverlayDraw.cpp): where the components are ours and the overlay is BGRA in
+    // memory with its top row first, the key's alpha, the level and the premultiplication
+    // of the bilinear draw of our GDI+ layer computed together from the overlay's own
+    // pixels, giving the canvas bytes of PlaceOverlay after BuildAlphaMask and
+    // ApplyAlphaMaskAndLevel. Applies to the frames of the current DrawFrame (never in
+    // the whole-frame reference form); the processor is not fed then. Never on Windows.
+    bool PreparedDrawApplies() const;
+    // Draws the overlay onto pCanvas, the box's pixels in rows of its width; false, having
+    // drawn nothing, when the overlay is not such a frame.
+    bool DrawPreparedOnCanvas(BYTE* pCanvas, const FrameBox& oBox);
     // Takes the key of m_pChromaEffect when it is our own processor's (IPreparedChromaKey).
     void TakePreparedKey();
 

@@ -35,6 +35,16 @@ bool IsOpaqueBox(const BgraBoxRows& oRows) noexcept
     return true;
 }
 
+bool CopyOpaqueBox(const BgraBoxRows& oRows, BYTE* pTarget) noexcept
+{
+    const auto nWidth = static_cast<size_t>(oRows.m_nWidth);
+    for (int32_t y = 0; y < oRows.m_nHeight; ++y)
+        if (!CopyRowTellingOpaque(oRows.m_pFirst + y * oRows.m_nStride, pTarget + static_cast<size_t>(y) * nWidth * 4,
+                                  nWidth))
+            return false;
+    return true;
+}
+
 CGpBitmap BoxRowsToBitmap(const BgraBoxRows& oRows) noexcept
 {
     if (!oRows.m_pFirst || oRows.m_nWidth < 1 || oRows.m_nHeight < 1)

@@ -33,6 +33,10 @@ struct BgraBoxRows {
 bool ReadBgraBoxRows(IVideoFrame* pFrame, const FrameBox& oBox, BgraBoxRows& oRows) noexcept;
 // Whether every pixel of the rows has alpha 255.
 bool IsOpaqueBox(const BgraBoxRows& oRows) noexcept;
+// Copies the rows, top row first, into pTarget (rows of width x 4 bytes one after
+// another, not overlapping the frame's) while every pixel copied is opaque: true when all
+// are, false at the first row that is not (the target then written only in part).
+bool CopyOpaqueBox(const BgraBoxRows& oRows, BYTE* pTarget) noexcept;
 // A bitmap showing the rows, its top row the box's top row: over the frame's own bytes
 // for a top-down frame (the frame must outlive it and the bitmap must only be read), a
 // copy for a bottom-up one. Empty on failure.

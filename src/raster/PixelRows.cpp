@@ -60,3 +60,14 @@ bool IsOpaqueRow(const uint8_t* pPixels, size_t nCount) noexcept
         nAll &= Load(pPixels + 4 * i);
     return (nAll >> 24) == 0xFFu;
 }
+
+bool CopyRowTellingOpaque(const uint8_t* pFrom, uint8_t* pTo, size_t nCount) noexcept
+{
+    uint32_t nAll = 0xFFFFFFFFu;
+    for (size_t i = 0; i < nCount; ++i) {
+        const uint32_t x = Load(pFrom + 4 * i);
+        nAll &= x;
+        Store(pTo + 4 * i, x);
+    }
+    return (nAll >> 24) == 0xFFu;
+}

@@ -1,5 +1,6 @@
 // Row kernels on four-byte pixels (B, G, R, A) that the overlay applies to bitmaps and
-// frames. Each works on nCount pixels from pPixels and touches only their alpha bytes.
+// frames. Each works on nCount pixels from pPixels and touches only their alpha bytes
+// (CopyRowTellingOpaque copies whole pixels).
 #pragma once
 
 #include <cstddef>
@@ -15,3 +16,6 @@ void MakeOpaqueRow(uint8_t* pPixels, size_t nCount) noexcept;
 void ExtractAlphaRow(const uint8_t* pPixels, uint8_t* pMask, size_t nCount) noexcept;
 // Whether every pixel's alpha is 255 (true for no pixels). Reads only.
 bool IsOpaqueRow(const uint8_t* pPixels, size_t nCount) noexcept;
+// pTo[i] = pFrom[i] for nCount pixels (the rows do not overlap), and whether every one of
+// them has alpha 255 (true for no pixels): a copy and IsOpaqueRow in one pass.
+bool CopyRowTellingOpaque(const uint8_t* pFrom, uint8_t* pTo, size_t nCount) noexcept;

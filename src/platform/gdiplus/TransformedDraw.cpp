@@ -65,9 +65,15 @@ bool Overlaps(const PixelPlane& a, const PixelPlane& b) noexcept
     return aBegin < reinterpret_cast<std::uintptr_t>(b.End()) && bBegin < reinterpret_cast<std::uintptr_t>(a.End());
 }
 
+// What a draw hands its caller instead of its own kernels; both null for a plain draw.
+struct DrawHooks {
+    const NearestRowHook* pNearest = nullptr;
+    const BilinearSourceHook* pBilinear = nullptr;
+};
+
 // A drawing without resampling: source pixel (u, v) onto target pixel (u + dx, v + dy).
 bool DrawTranslated(const PixelPlane& source, const PixelPlane& target, double dx, double dy, CDrawScratch& scratch,
-                    const DrawKernels& kernels, const NearestRowHook* hook) noexcept
+                    const DrawKernels& kernels, const DrawHooks& hooks) noexcept
 {
     const double left = std::max(0.0, dx);
     const double right = std::min(static_cast<double>(target.nWidth), dx + source.nWidth);
@@ -95,8 +101,10 @@ bool DrawTranslated(const PixelPlane& source, const PixelPlane& target, double d
     for (std::size_t r = 0; r < rows; ++r) {
         const unsigned char* fromRow = from + static_cast<std::ptrdiff_t>(r) * fromStride;
         unsigned char* toRow = target.Row(y0 + static_cast<std::int64_t>(r)) + 4 * x0;
-        if (hook)
-            hook->pTranslatedRow(fromRow, toRow, count, hook->pContext);
+        if (hooks.pNearest)
+            hooks.pNearest->pTranslatedRow(fromRow, toRow, count, hooks.pNearest->pContext);
+        else if (hooks.pBilinear)
+            hooks.pBilinear->pTranslatedRow(fromRow, toRow, count, hooks.pBilinear->pContext);
         else
             kernels.pCopyOverRow(fromRow, toRow, count);
     }
@@ -134,7 +142,7 @@ struct Window {
 };
 
 bool FillPremultipliedWindow(const PixelPlane& source, Window& window, CDrawScratch& scratch,
-                             const DrawKernels& kernels) noexcept
+                             const DrawKernels& kernels, const BilinearSourceHook* hook) noexcept
 {
     const auto width = static_cast<std::size_t>(window.nWidth);
     std::uint32_t* pixels = scratch.Pixels(width * static_cast<std::size_t>(window.nHeight));
@@ -154,7 +162,10 @@ bool FillPremultipliedWindow(const PixelPlane& source, Window& window, CDrawScra
         const auto before = static_cast<std::size_t>(inLeft - window.nLeft);
         const auto inside = static_cast<std::size_t>(inRight - inLeft);
         std::memset(row, 0, 4 * before);
-        kernels.pPremultiplyRow(source.Row(v) + 4 * inLeft, row + before, inside);
+        if (hook)
+            hook->pPremultipliedRow(source.Row(v) + 4 * inLeft, row + before, inside, hook->pContext);
+        else
+            kernels.pPremultiplyRow(source.Row(v) + 4 * inLeft, row + before, inside);
         std::memset(row + before + inside, 0, 4 * (width - before - inside));
     }
     return true;
@@ -288,8 +299,7 @@ bool WholeOffset(const CAffineMatrix& sourceToTarget, Sampling sampling, double*
 }
 
 bool DrawResampled(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,
-                   Sampling sampling, CDrawScratch& scratch, const DrawKernels& kernels,
-                   const NearestRowHook* hook) noexcept
+                   Sampling sampling, CDrawScratch& scratch, const DrawKernels& kernels, const DrawHooks& hooks) noexcept
 {
     CAffineMatrix toSource;
     if (!sourceToTarget.Invert(&toSource))
@@ -304,7 +314,7 @@ bool DrawResampled(const PixelPlane& source, const PixelPlane& target, const CAf
     Window window = SourceWindow(source, toSource, reach, bilinear);
     if (window.nWidth == 0 || window.nHeight == 0)
         return true;
-    if (!(bilinear ? FillPremultipliedWindow(source, window, scratch, kernels)
+    if (!(bilinear ? FillPremultipliedWindow(source, window, scratch, kernels, hooks.pBilinear)
                    : FillStraightWindow(source, target, window, scratch)))
         return false;
 
@@ -327,17 +337,18 @@ bool DrawResampled(const PixelPlane& source, const PixelPlane& target, const CAf
         TransformedRow row;
         if (!PlanRow(window, ax, ay, reach.oColumns, target.Row(y), &row))
             continue;
-        if (hook)
-            hook->pResampledRow(row, hook->pContext);
+        if (hooks.pNearest)
+            hooks.pNearest->pResampledRow(row, hooks.pNearest->pContext);
         else
             kernel(row);
     }
     return true;
 }
 
-// A hook takes the rows of a nearest draw in place of the kernels.
+// A nearest hook takes the rows of a nearest draw in place of the kernels; a bilinear one
+// gives the premultiplied window and the rows drawn without resampling.
 bool DrawAny(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,
-             Sampling sampling, CDrawScratch& scratch, const DrawKernels& kernels, const NearestRowHook* hook) noexcept
+             Sampling sampling, CDrawScratch& scratch, const DrawKernels& kernels, const DrawHooks& hooks) noexcept
 {
     if (source.nWidth < 1 || source.nHeight < 1 || target.nWidth < 1 || target.nHeight < 1 ||
         !sourceToTarget.IsFinite())
@@ -345,8 +356,8 @@ bool DrawAny(const PixelPlane& source, const PixelPlane& target, const CAffineMa
     double dx = 0;
     double dy = 0;
     if (WholeOffset(sourceToTarget, sampling, &dx, &dy))
-        return DrawTranslated(source, target, dx, dy, scratch, kernels, hook);
-    return DrawResampled(source, target, sourceToTarget, sampling, scratch, kernels, hook);
+        return DrawTranslated(source, target, dx, dy, scratch, kernels, hooks);
+    return DrawResampled(source, target, sourceToTarget, sampling, scratch, kernels, hooks);
 }
 
 } // namespace
@@ -354,13 +365,20 @@ bool DrawAny(const PixelPlane& source, const PixelPlane& target, const CAffineMa
 bool DrawTransformed(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,
                      Sampling sampling, CDrawScratch& scratch, const DrawKernels& kernels) noexcept
 {
-    return DrawAny(source, target, sourceToTarget, sampling, scratch, kernels, nullptr);
+    return DrawAny(source, target, sourceToTarget, sampling, scratch, kernels, DrawHooks{});
 }
 
 bool DrawNearestThrough(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,
                         const NearestRowHook& hook, CDrawScratch& scratch) noexcept
 {
-    return DrawAny(source, target, sourceToTarget, Sampling::Nearest, scratch, PlainDrawKernels(), &hook);
+    return DrawAny(source, target, sourceToTarget, Sampling::Nearest, scratch, PlainDrawKernels(),
+                   DrawHooks{&hook, nullptr});
+}
+
+bool DrawBilinearThrough(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,
+                         const BilinearSourceHook& hook, CDrawScratch& scratch, const DrawKernels& kernels) noexcept
+{
+    return DrawAny(source, target, sourceToTarget, Sampling::Bilinear, scratch, kernels, DrawHooks{nullptr, &hook});
 }
 
 bool DrawTransformedOntoClear(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,

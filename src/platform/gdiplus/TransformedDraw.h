@@ -43,6 +43,26 @@ struct NearestRowHook {
 bool DrawNearestThrough(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,
                         const NearestRowHook& hook, CDrawScratch& scratch) noexcept;
 
+// The source pixels of a bilinear draw given by the caller: DrawBilinearThrough plans the
+// draw exactly as DrawTransformed plans a bilinear one (the same window, runs and
+// kernels) and takes the source's pixels through these where DrawTransformed takes them
+// as they are; pContext goes with each call. A caller that changes the pixels (an alpha
+// of its own) changes them the same way in both.
+struct BilinearSourceHook {
+    // count pixels of a source row from `from` on, premultiplied into window[0 .. count):
+    // what PremultiplyRowKernel gives of the pixels as the caller sees them.
+    void (*pPremultipliedRow)(const unsigned char* from, std::uint32_t* window, std::size_t count,
+                              const void* pContext) noexcept;
+    // A row of a draw without resampling, as NearestRowHook::pTranslatedRow.
+    void (*pTranslatedRow)(const unsigned char* from, unsigned char* to, std::size_t count,
+                           const void* pContext) noexcept;
+    const void* pContext;
+};
+
+// DrawTransformed with Sampling::Bilinear, its source pixels taken through hook.
+bool DrawBilinearThrough(const PixelPlane& source, const PixelPlane& target, const CAffineMatrix& sourceToTarget,
+                         const BilinearSourceHook& hook, CDrawScratch& scratch, const DrawKernels& kernels) noexcept;
+
 // The same draw onto a target that is transparent black throughout, whose memory need not
 // say so yet, when the draw is one without resampling that covers every target pixel:
 // then it writes every target pixel, exactly as DrawTransformed would onto a cleared
