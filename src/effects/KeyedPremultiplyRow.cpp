@@ -36,3 +36,13 @@ void KeyedPremultiplyRowChunked(const unsigned char* from, std::uint32_t* window
         done += n;
     }
 }
+
+KeyedPremultiplyRowFunction KeyedPremultiplyRowFastest() noexcept
+{
+#if defined(ORBEL_KEYED_DRAW_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return KeyedPremultiplyRowAvx2;
+#endif
+    return KeyedPremultiplyRowChunked;
+}

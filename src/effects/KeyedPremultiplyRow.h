@@ -17,3 +17,13 @@ void KeyedPremultiplyRowPlain(const unsigned char* from, std::uint32_t* window, 
 // then premultiplied into the window by the chosen kernels; the plain form's bytes.
 void KeyedPremultiplyRowChunked(const unsigned char* from, std::uint32_t* window, std::size_t count,
                                 const void* pAlpha) noexcept;
+#if defined(ORBEL_KEYED_DRAW_AVX2)
+// Only where the processor has AVX2 (KeyedPremultiplyRowFastest chooses it then).
+void KeyedPremultiplyRowAvx2(const unsigned char* from, std::uint32_t* window, std::size_t count,
+                             const void* pAlpha) noexcept;
+#endif
+
+// The fastest form this build and processor have, chosen once.
+using KeyedPremultiplyRowFunction = void (*)(const unsigned char* from, std::uint32_t* window, std::size_t count,
+                                             const void* pAlpha) noexcept;
+KeyedPremultiplyRowFunction KeyedPremultiplyRowFastest() noexcept;

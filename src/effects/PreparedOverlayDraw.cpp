@@ -63,7 +63,7 @@ bool CVideoOverlay::DrawPreparedOnCanvas(BYTE* pCanvas, const FrameBox& oBox)
     oAlpha.m_nLevel = (m_bAlpha && m_nAlpha != 255) ? static_cast<BYTE>(m_nAlpha & 0xFF) : BYTE{255};
     const OrbelGdiplus::DrawKernels& oKernels = OrbelGdiplus::ChosenDrawKernels();
     oAlpha.m_pKernels = &oKernels;
-    const OrbelGdiplus::BilinearSourceHook oHook{KeyedPremultiplyRowChunked, KeyedCopyOverRowChunked, &oAlpha};
+    const OrbelGdiplus::BilinearSourceHook oHook{KeyedPremultiplyRowFastest(), KeyedCopyOverRowChunked, &oAlpha};
     // Out of working memory the draw leaves the canvas as it is, as the graphics would.
     OrbelGdiplus::DrawBilinearThrough(oSource, oCanvas, oMap, oHook, OrbelGdiplus::ThreadDrawScratch(), oKernels);
     return true;
