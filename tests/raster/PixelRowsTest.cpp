@@ -42,3 +42,29 @@ TEST(PixelRows, TouchOnlyTheAlphaBytes)
         EXPECT_EQ(extracted[n], 0xEE) << "nothing written past the row";
     }
 }
+
+// The copy that tells opacity, over rows of every length around the vector width, at every
+// misalignment, with one pixel not opaque anywhere or none.
+TEST(PixelRows, CopyTellsWhetherEveryPixelIsOpaque)
+{
+    std::mt19937 random(11);
+    for (const size_t n : {0u, 1u, 3u, 4u, 5u, 8u, 15u, 16u, 17u, 1031u})
+        for (size_t shift = 0; shift < 4; ++shift)
+            for (const long notOpaque : {-1L, 0L, static_cast<long>(n) - 1, static_cast<long>(n / 2)}) {
+                SCOPED_TRACE(testing::Message() << "count " << n << ", shift " << shift << ", not opaque " << notOpaque);
+                if (n == 0 && notOpaque >= 0)
+                    continue;
+                std::vector<uint8_t> from(4 * n + shift), to(4 * n + 8, 0xEE);
+                for (uint8_t& b : from)
+                    b = static_cast<uint8_t>(random());
+                for (size_t i = 0; i < n; ++i)
+                    from[shift + 4 * i + 3] = 255;
+                if (notOpaque >= 0)
+                    from[shift + 4 * static_cast<size_t>(notOpaque) + 3] = static_cast<uint8_t>(random() % 255);
+                EXPECT_EQ(CopyRowTellingOpaque(from.data() + shift, to.data() + 4, n), notOpaque < 0);
+                EXPECT_TRUE(std::equal(from.begin() + shift, from.end(), to.begin() + 4));
+                EXPECT_TRUE(std::all_of(to.begin(), to.begin() + 4, [](uint8_t b) { return b == 0xEE; }));
+                EXPECT_TRUE(std::all_of(to.end() - 4, to.end(), [](uint8_t b) { return b == 0xEE; }))
+                    << "nothing written past the row";
+            }
+}

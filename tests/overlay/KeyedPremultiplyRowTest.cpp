@@ -1,0 +1,139 @@
+// The window rows of ordinary mode's one-pass preparation: every form against the plain
+// one, byte for byte, over rows of many lengths at every misalignment of the source,
+// guard words around the window included; and the plain form against the separate
+// stages it replaces (the key's row kernel and the level over a copy of the row, then the
+// GDI+ layer's premultiplication). The key and its kernel come from the real processor.
+//
+// Platform difference: these functions exist only where the draw is our own GDI+ layer
+// (not on Windows), so on Windows the file holds no test.
+#if defined(ORBEL_FUSED_DRAW)
+
+#include "VideoOverlayProbe.h"
+#include "effects/KeyedPremultiplyRow.h"
+
+#include <orbel/MediaLibrary.h>
+
+#include <cstring>
+#include <random>
+
+namespace {
+
+constexpr std::size_t kCounts[] = {1, 2, 7, 8, 9, 15, 16, 17, 63, 255, 256, 257, 600};
+constexpr std::size_t kGuard = 16;
+constexpr std::uint32_t kGuardWord = 0x5A5A5A5Au;
+
+struct KeyCase {
+    std::int32_t nColor;
+    std::int32_t nThreshold;
+    bool bComposeAlpha;
+    BYTE nLevel;
+};
+constexpr KeyCase kKeys[] = {
+    {0x00FF00, 40, true, 128}, {0x00FF00, 40, false, 255}, {0x123456, 0, true, 255},  {0xFF00FF, 200, true, 1},
+    {0x000000, 255, true, 200}, {0xFFFFFF, 10, false, 0},  {0x808080, 90, false, 64}, {0x0000FF, 300, true, 255},
+};
+
+class KeyedPremultiplyRowTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(OrbelMediaRegisterClasses(), S_OK); }
+    void TearDown() override { EXPECT_EQ(OrbelMediaRevokeClasses(), S_OK); }
+
+    // The key of the processor loaded with the case (its processor kept alive by the
+    // fixture, its kernel the processor's), and the case's level.
+    OverlayAlpha AlphaOf(const KeyCase& c, bool keyed)
+    {
+        OverlayAlpha alpha;
+        alpha.m_nLevel = c.nLevel;
+        if (!keyed)
+            return alpha;
+        ComPtr<IImageEffects> effects;
+        EXPECT_EQ(CoCreateInstance(CLSID_CImageEffects, nullptr, CLSCTX_ALL, IID_IImageEffects, effects.PutVoid()),
+                  S_OK);
+        const std::string text = "<ImageTransform-EffectChromoKeyLevel color=\"" + std::to_string(c.nColor) +
+                                 "\" threshold=\"" + std::to_string(c.nThreshold) + "\" composealpha=\"" +
+                                 (c.bComposeAlpha ? "1" : "0") + "\" ></ImageTransform-EffectChromoKeyLevel>";
+        VARIANT_BOOL accepted = VARIANT_FALSE;
+        effects->LoadEffect(Document(text).Get(), &accepted);
+        EXPECT_EQ(accepted, VARIANT_TRUE);
+        const ComPtr<IPreparedChromaKey> prepared = effects.Query<IPreparedChromaKey>();
+        EXPECT_TRUE(prepared);
+        if (prepared)
+            EXPECT_EQ(prepared->GetPreparedKey(&alpha.m_oKey, sizeof(ChromaKey), &alpha.m_pKeyRow), S_OK);
+        m_pEffects = effects;
+        return alpha;
+    }
+
+    ComPtr<IImageEffects> m_pEffects;
+};
+
+// Pixels near the key's colour and anywhere, with alphas opaque, transparent or any.
+std::vector<unsigned char> Pixels(std::mt19937& random, std::size_t n, std::int32_t color)
+{
+    std::vector<unsigned char> bytes(4 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t near = ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+        const std::uint32_t colour = random() % 2 ? (near ^ (random() & 0x0F0F0F)) : (random() & 0xFFFFFF);
+        const std::uint32_t a = random() % 3 == 0 ? 255 : random() % 3 == 0 ? 0 : random() & 0xFF;
+        const std::uint32_t p = colour | (a << 24);
+        std::memcpy(bytes.data() + 4 * i, &p, 4);
+    }
+    return bytes;
+}
+
+// The window words, guards around them, after form filled count of them from the source
+// bytes placed at a misalignment of shift bytes.
+template <class Form>
+std::vector<std::uint32_t> Filled(const std::vector<unsigned char>& source, std::size_t shift, Form form)
+{
+    const std::size_t count = source.size() / 4;
+    std::vector<unsigned char> from(source.size() + shift);
+    std::memcpy(from.data() + shift, source.data(), source.size());
+    std::vector<std::uint32_t> window(count + 2 * kGuard, kGuardWord);
+    form(from.data() + shift, window.data() + kGuard, count);
+    return window;
+}
+
+TEST_F(KeyedPremultiplyRowTest, EveryFormGivesThePlainBytesAndTheSeparateStagesBytes)
+{
+    const OrbelGdiplus::DrawKernels& kernels = OrbelGdiplus::ChosenDrawKernels();
+    std::uint32_t seed = 1;
+    for (const KeyCase& c : kKeys)
+        for (const bool keyed : {true, false}) {
+            OverlayAlpha alpha = AlphaOf(c, keyed);
+            alpha.m_pKernels = &kernels;
+            for (const std::size_t count : kCounts)
+                for (std::size_t shift = 0; shift < 4; ++shift, ++seed) {
+                    SCOPED_TRACE(testing::Message() << "seed " << seed << ", count " << count << ", shift " << shift
+                                                    << ", threshold " << c.nThreshold << ", keyed " << keyed);
+                    std::mt19937 random(seed);
+                    const std::vector<unsigned char> source = Pixels(random, count, c.nColor);
+                    const auto with = [&](KeyedPremultiplyRowFunction form) {
+                        return Filled(source, shift, [&](const unsigned char* from, std::uint32_t* to, std::size_t n) {
+                            form(from, to, n, &alpha);
+                        });
+                    };
+                    const std::vector<std::uint32_t> plain = with(KeyedPremultiplyRowPlain);
+                    EXPECT_EQ(with(KeyedPremultiplyRowChunked), plain);
+                    EXPECT_EQ(with(KeyedPremultiplyRowFastest()), plain);
+#if defined(ORBEL_KEYED_DRAW_AVX2)
+                    if (__builtin_cpu_supports("avx2"))
+                        EXPECT_EQ(with(KeyedPremultiplyRowAvx2), plain);
+#endif
+                    // The separate stages: the row keyed and capped as a copy, then premultiplied.
+                    std::vector<unsigned char> stages = source;
+                    if (keyed)
+                        alpha.m_pKeyRow(alpha.m_oKey, {stages.data(), stages.size()}, {stages.data(), stages.size()});
+                    for (std::size_t i = 3; i < stages.size(); i += 4)
+                        stages[i] = std::min(stages[i], c.nLevel);
+                    EXPECT_EQ(Filled(stages, shift,
+                                     [&](const unsigned char* from, std::uint32_t* to, std::size_t n) {
+                                         OrbelGdiplus::PremultiplyRowPlain(from, to, n);
+                                     }),
+                              plain);
+                }
+        }
+}
+
+} // namespace
+
+#endif
