@@ -17,7 +17,21 @@ constexpr BlendRowKernel kKernels[] = {
 #if defined(ORBEL_HAVE_SSE2)
     {"sse2", BlendRowSse2},
 #endif
+#if defined(ORBEL_HAVE_BLEND_AVX2)
+    {"avx2", BlendRowAvx2},
+#endif
 };
+
+// The kernels of the table this processor runs: all but the AVX2 one where it lacks AVX2.
+std::size_t UsableKernels() noexcept
+{
+#if defined(ORBEL_HAVE_BLEND_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 ? std::size(kKernels) : std::size(kKernels) - 1;
+#else
+    return std::size(kKernels);
+#endif
+}
 
 } // namespace
 
@@ -37,9 +51,9 @@ void BlendRowReference(std::span<BYTE> destination, std::span<const BYTE> overla
 
 BlendRowFunction SelectBlendRow() noexcept
 {
-    // SSE2 is the baseline of every target this library is built for, so the choice is
-    // made at compile time; the last kernel of the table is the fastest.
-    return std::end(kKernels)[-1].m_pBlend;
+    // The table runs from the slowest to the fastest; SSE2 is the baseline of every target
+    // this library is built for.
+    return kKernels[UsableKernels() - 1].m_pBlend;
 }
 
-std::span<const BlendRowKernel> BlendRowKernels() noexcept { return kKernels; }
+std::span<const BlendRowKernel> BlendRowKernels() noexcept { return {kKernels, UsableKernels()}; }

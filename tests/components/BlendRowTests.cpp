@@ -101,6 +101,64 @@ TEST(BlendRow, EveryKernelMatchesTheReferenceOnRandomRows)
     }
 }
 
+// Rows made of runs, as an opaque canvas and a keyed overlay give them: opaque pixels equal
+// to the destination's, opaque ones that differ, transparent ones and any alphas, in runs
+// of lengths around the vector sizes, at misalignments of both rows.
+TEST(BlendRow, EveryKernelMatchesTheReferenceOnRunsOfOpaqueAndTransparentPixels)
+{
+    enum Kind { kSameOpaque, kOtherOpaque, kTransparent, kAnyAlpha };
+    struct RunCase {
+        const char* sName;
+        std::vector<std::pair<Kind, std::size_t>> oRuns;
+    };
+    const RunCase cases[] = {
+        {"all the destination, opaque", {{kSameOpaque, 1000}}},
+        {"all opaque, differing", {{kOtherOpaque, 999}}},
+        {"opaque with one differing pixel", {{kSameOpaque, 8}, {kOtherOpaque, 1}, {kSameOpaque, 23}}},
+        {"canvas: destination, overlay, destination",
+         {{kSameOpaque, 13}, {kAnyAlpha, 5}, {kOtherOpaque, 40}, {kAnyAlpha, 3}, {kSameOpaque, 17}}},
+        {"transparent runs", {{kTransparent, 9}, {kOtherOpaque, 7}, {kTransparent, 16}, {kAnyAlpha, 1}}},
+        {"short alternations", {{kSameOpaque, 1}, {kTransparent, 1}, {kOtherOpaque, 1}, {kAnyAlpha, 1},
+                                {kSameOpaque, 7}, {kTransparent, 8}, {kOtherOpaque, 9}, {kAnyAlpha, 15}}},
+    };
+    constexpr std::size_t kGuard = 16;
+    std::mt19937 random(99);
+    for (const RunCase& c : cases)
+        for (std::size_t dstShift = 0; dstShift < 4; ++dstShift)
+            for (std::size_t srcShift : {0, 2, 5}) {
+                std::size_t width = 0;
+                for (const auto& run : c.oRuns)
+                    width += run.second;
+                std::vector<BYTE> under(4 * width + 2 * kGuard), overlay(4 * width + 2 * kGuard);
+                for (BYTE& b : under)
+                    b = static_cast<BYTE>(random());
+                BYTE* d = under.data() + kGuard + dstShift;
+                BYTE* o = overlay.data() + kGuard + srcShift;
+                std::size_t at = 0;
+                for (const auto& [kind, length] : c.oRuns)
+                    for (std::size_t k = 0; k < length; ++k, ++at) {
+                        for (int channel = 0; channel < 4; ++channel)
+                            o[4 * at + channel] = static_cast<BYTE>(random());
+                        if (kind == kSameOpaque)
+                            d[4 * at + 3] = 255, std::copy_n(d + 4 * at, 4, o + 4 * at);
+                        else if (kind == kOtherOpaque)
+                            o[4 * at + 3] = 255;
+                        else if (kind == kTransparent)
+                            o[4 * at + 3] = 0;
+                    }
+                const std::span<const BYTE> source(o, 4 * width);
+                std::vector<BYTE> expected = under;
+                BlendRowReference(std::span<BYTE>(expected.data() + kGuard + dstShift, 4 * width), source);
+                for (const BlendRowKernel& kernel : BlendRowKernels()) {
+                    SCOPED_TRACE(testing::Message() << kernel.m_sName << ", " << c.sName << ", shifts " << dstShift
+                                                    << "," << srcShift);
+                    std::vector<BYTE> actual = under;
+                    kernel.m_pBlend(std::span<BYTE>(actual.data() + kGuard + dstShift, 4 * width), source);
+                    EXPECT_EQ(expected, actual);
+                }
+            }
+}
+
 TEST(BlendRow, BlendsWholePixelsOfTheShorterSpan)
 {
     for (const BlendRowKernel& kernel : BlendRowKernels()) {
