@@ -37,9 +37,9 @@ int32_t CVideoOverlay::DrawRotatedOnBox()
     if (CreateFrameFromPixels(nullptr, oBox.m_nWidth, oBox.m_nHeight, &pCanvasFrame, 0) == 0 ||
         FAILED(pCanvasFrame->GetBuffer(&pCanvas)) || !pCanvas)
         return 0;
-    // An opaque destination box starts the canvas, copied in the pass that finds it
-    // opaque; any other leaves it transparent (the bytes of a clear and of drawing the
-    // box's bitmap over it).
+    // An opaque destination box starts the canvas (the bytes a clear and a draw of the box
+    // onto it gave), copied in the one pass that finds it opaque; the canvas over any
+    // other destination starts transparent.
     BgraBoxRows oRows;
     if (!(ReadBgraBoxRows(m_pFrame.Get(), oBox, oRows) && CopyOpaqueBox(oRows, pCanvas)))
         std::memset(pCanvas, 0, static_cast<size_t>(oBox.m_nWidth) * static_cast<size_t>(oBox.m_nHeight) * 4);

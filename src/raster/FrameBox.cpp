@@ -27,14 +27,6 @@ bool ReadBgraBoxRows(IVideoFrame* pFrame, const FrameBox& oBox, BgraBoxRows& oRo
     return true;
 }
 
-bool IsOpaqueBox(const BgraBoxRows& oRows) noexcept
-{
-    for (int32_t y = 0; y < oRows.m_nHeight; ++y)
-        if (!IsOpaqueRow(oRows.m_pFirst + y * oRows.m_nStride, static_cast<size_t>(oRows.m_nWidth)))
-            return false;
-    return true;
-}
-
 bool CopyOpaqueBox(const BgraBoxRows& oRows, BYTE* pTarget) noexcept
 {
     const auto nWidth = static_cast<size_t>(oRows.m_nWidth);

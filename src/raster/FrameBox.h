@@ -31,8 +31,6 @@ struct BgraBoxRows {
 // The rows of oBox (inside the picture, not empty) of a BGRA frame of either row order
 // whose buffer holds its rows of width x 4 bytes; false for any other frame or box.
 bool ReadBgraBoxRows(IVideoFrame* pFrame, const FrameBox& oBox, BgraBoxRows& oRows) noexcept;
-// Whether every pixel of the rows has alpha 255.
-bool IsOpaqueBox(const BgraBoxRows& oRows) noexcept;
 // Copies the rows, top row first, into pTarget (rows of width x 4 bytes one after
 // another, not overlapping the frame's) while every pixel copied is opaque: true when all
 // are, false at the first row that is not (the target then written only in part).
