@@ -1,5 +1,7 @@
 #include "MaskRow.h"
 
+#include "CopyMaskedBytes.h"
+
 #include <cstring>
 
 void AlphaMaskRow(const BYTE* bgra, BYTE* mask, std::size_t width) noexcept
@@ -19,7 +21,23 @@ void PairMaskRow(const BYTE* mask0, const BYTE* mask1, BYTE* pairs, std::size_t 
 void CopyMaskedRow(const BYTE* source, BYTE* target, const BYTE* mask, std::size_t count,
                    std::size_t bytesPerSample) noexcept
 {
+    if (bytesPerSample == 1) {
+        SelectCopyMaskedBytes()(source, target, mask, count);
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i)
         if (mask[i])
             std::memcpy(target + i * bytesPerSample, source + i * bytesPerSample, bytesPerSample);
+}
+
+void VisibleSpan(const BYTE* bgra, std::size_t width, std::size_t& first, std::size_t& end) noexcept
+{
+    std::size_t left = 0;
+    while (left < width && bgra[4 * left + 3] == 0)
+        ++left;
+    std::size_t right = width;
+    while (right > left && bgra[4 * (right - 1) + 3] == 0)
+        --right;
+    first = left;
+    end = right;
 }

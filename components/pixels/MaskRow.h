@@ -17,3 +17,8 @@ void PairMaskRow(const BYTE* mask0, const BYTE* mask1, BYTE* pairs, std::size_t 
 // Copies sample i (bytesPerSample bytes) of source to target where mask[i] is set.
 void CopyMaskedRow(const BYTE* source, BYTE* target, const BYTE* mask, std::size_t count,
                    std::size_t bytesPerSample) noexcept;
+
+// The pixels [first, end) of the BGRA row from its first to its last pixel that is not
+// fully transparent; first == end when every pixel is. Reads only the transparent pixels
+// at either end and the two that bound the span.
+void VisibleSpan(const BYTE* bgra, std::size_t width, std::size_t& first, std::size_t& end) noexcept;
