@@ -484,6 +484,71 @@ TEST_F(OverlayBoxTest, HalfTransparentDestinationKeepsItsAlphaAwayFromTheOverlay
         }
 }
 
+// bgra mode on a destination that is not BGRA draws into it, in every such code and row
+// order: no byte changes away from the overlay, and on a BGR destination, whose round
+// trip through BGRA is lossless, the pixels are those of the same picture drawn as BGRA.
+// The whole-frame form draws into a converted copy and leaves the destination as it was.
+TEST_F(OverlayBoxTest, BgraModeDrawsIntoOtherCodesOnlyWhereTheOverlayLands)
+{
+    const LONG nCodes[] = {CSP_BGR,  CSP_BGR | CSP_VFLIP,  CSP_I420, CSP_I420 | CSP_VFLIP, CSP_YV12,
+                           CSP_YV12 | CSP_VFLIP, CSP_YUY2, CSP_YUY2 | CSP_VFLIP, CSP_UYVY, CSP_UYVY | CSP_VFLIP};
+    struct Place {
+        double x, y, dAngle;
+    };
+    const Place places[] = {{30.5, 22.25, 30}, {3, 2, -45}, {58.75, 44.5, 120}, {31, 23, 0}, {-30, 70, 10}};
+    CWholeFramePipeline::Use(*m_pWhole.Get(), true);
+    const LONG w = 61, h = 47, ow = 20, oh = 13;
+    CSeeded r(17);
+    std::vector<BYTE> oOverlay = Noise(r, size_t(ow) * oh * 4);
+    for (size_t i = 3; i < oOverlay.size(); i += 4)
+        oOverlay[i] = i % 12 == 3 ? 0 : 255;
+    for (const LONG nCode : nCodes)
+        for (const Place& p : places) {
+            SCOPED_TRACE(testing::Message() << "code 0x" << std::hex << nCode << std::dec << ", centre (" << p.x
+                                            << ", " << p.y << "), angle " << p.dAngle);
+            const std::vector<BYTE> oBytes = Noise(r, size_t(w) * h * 4);
+            const std::string sDocument = "<bgra centerx='" + Number(p.x) + "' centery='" + Number(p.y) +
+                                          "' AlphaTransparency='255'><Rotate Angle='" + Number(p.dAngle) +
+                                          "'/></bgra>";
+            const Reach oReach{p.x, p.y, p.dAngle, ow, oh};
+            const bool bLands = p.x > -20;
+            const std::vector<BYTE> oAfter = Render(*m_pBox.Get(), sDocument, 0, nCode, w, h, oBytes, ow, oh, oOverlay);
+            ComPtr<IVideoFrame> pFrame = CodedFrame(nCode, w, h, oBytes);
+            const Changes o = CountChanges(pFrame.Get(), nCode, w, h, oBytes, oAfter, oReach);
+            EXPECT_EQ(o.nFar, 0) << "bytes changed away from the overlay";
+            EXPECT_EQ(o.nAll > 0, bLands) << "the overlay is drawn where it lands";
+            EXPECT_EQ(Render(*m_pWhole.Get(), sDocument, 0, nCode, w, h, oBytes, ow, oh, oOverlay), oBytes)
+                << "the whole-frame form draws into a copy";
+            if ((nCode & ~CSP_VFLIP) != CSP_BGR)
+                continue;
+            // The same picture as BGRA, top row first, drawn in bgra mode.
+            const bool bBottomUp = (nCode & CSP_VFLIP) != 0;
+            std::vector<BYTE> oBgra(size_t(w) * h * 4);
+            for (LONG y = 0; y < h; ++y)
+                for (LONG x = 0; x < w; ++x) {
+                    const BYTE* q = &oBytes[(size_t(bBottomUp ? h - 1 - y : y) * w + x) * 3];
+                    BYTE* d = &oBgra[(size_t(y) * w + x) * 4];
+                    d[0] = q[0], d[1] = q[1], d[2] = q[2], d[3] = 255;
+                }
+            const std::vector<BYTE> oExpected =
+                Render(*m_pWhole.Get(), sDocument, 0, CSP_BGRA, w, h, oBgra, ow, oh, oOverlay);
+            int nDiffering = 0;
+            for (LONG y = 0; y < h; ++y)
+                for (LONG x = 0; x < w; ++x) {
+                    const BYTE* q = &oAfter[(size_t(bBottomUp ? h - 1 - y : y) * w + x) * 3];
+                    const BYTE* e = &oExpected[(size_t(y) * w + x) * 4];
+                    nDiffering += q[0] != e[0] || q[1] != e[1] || q[2] != e[2];
+                }
+            // The system's GDI+ (Windows) may round an edge of the drawing to the next
+            // pixel when the target's origin moves; ours never does.
+            if (kExactResampling) {
+                EXPECT_EQ(nDiffering, 0);
+            } else {
+                EXPECT_LE(nDiffering, 2 * (ow + oh) * 2);
+            }
+        }
+}
+
 // The compositor is called once, with a frame of the overlay's box at the box's
 // place; an overlay that lands nowhere composes nothing.
 class OverlayBoxCallTest : public ::testing::Test {
