@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -28,26 +27,30 @@ FrameBox WholeChromaBlocks(const FrameBox& oBox, int32_t nFrameWidth, int32_t nF
     return {nLeft, nTop, nRight - nLeft, nBottom - nTop};
 }
 
-// The box's pixels as unpadded rows; empty when the bitmap cannot be read.
-std::vector<BYTE> BoxPixels(const CGpBitmap& oBitmap, const FrameBox& oBox)
+// A frame of the bitmap's box pixels (frames come from the media components' pools, so a
+// steady size allocates nothing); null when the bitmap cannot be read.
+ComPtr<IVideoFrame> BoxPixelsFrame(const CGpBitmap& oBitmap, const FrameBox& oBox)
 {
     const CGpBitmapLock oLock(oBitmap, oBox.m_nWidth, oBox.m_nHeight, Gdiplus::ImageLockModeRead);
-    const size_t nRowBytes = size_t(oBox.m_nWidth) * 4;
-    if (!oLock.Pixels() || oLock.Stride() < int64_t{oBox.m_nWidth} * 4)
-        return {};
-    std::vector<BYTE> oPixels(nRowBytes * size_t(oBox.m_nHeight));
-    for (int32_t y = 0; y < oBox.m_nHeight; ++y)
-        std::memcpy(oPixels.data() + nRowBytes * size_t(y), oLock.Pixels() + int64_t{y} * oLock.Stride(), nRowBytes);
-    return oPixels;
+    ComPtr<IVideoFrame> pFrame;
+    if (oLock.Pixels() && oLock.Stride() == int64_t{oBox.m_nWidth} * 4)
+        CreateFrameFromPixels(oLock.Pixels(), oBox.m_nWidth, oBox.m_nHeight, &pFrame, 0);
+    return pFrame;
 }
 
-// Into pTarget: each pixel of oAfter that differs from oBefore, opaque; the others fully
-// transparent. All three hold the same number of four-byte pixels.
-void ChangedPixels(const std::vector<BYTE>& oBefore, const std::vector<BYTE>& oAfter, BYTE* pTarget) noexcept
+BYTE* FrameBuffer(IVideoFrame* pFrame) noexcept
 {
-    for (size_t i = 0; i + 4 <= oAfter.size(); i += 4) {
-        if (std::memcmp(&oBefore[i], &oAfter[i], 4) != 0) {
-            std::memcpy(pTarget + i, &oAfter[i], 3);
+    BYTE* pBuffer = nullptr;
+    return pFrame && SUCCEEDED(pFrame->GetBuffer(&pBuffer)) ? pBuffer : nullptr;
+}
+
+// Into pTarget: each of the nPixels pixels of pAfter that differs from pBefore, opaque;
+// the others fully transparent.
+void ChangedPixels(const BYTE* pBefore, const BYTE* pAfter, BYTE* pTarget, size_t nPixels) noexcept
+{
+    for (size_t i = 0; i < 4 * nPixels; i += 4) {
+        if (std::memcmp(pBefore + i, pAfter + i, 4) != 0) {
+            std::memcpy(pTarget + i, pAfter + i, 3);
             pTarget[i + 3] = 255;
         } else {
             std::memset(pTarget + i, 0, 4);
@@ -78,8 +81,11 @@ int32_t CVideoOverlay::DrawRotatedInPlaceOnBox()
     if (!oOverlay)
         return 0;
     ApplyAlphaMaskAndLevel(oOverlay);
-    const std::vector<BYTE> oBefore = BoxPixels(oDestination, oBox);
-    if (oBefore.empty())
+    // The box before the draw; the compositor is handed what the draw changed.
+    const ComPtr<IVideoFrame> pBefore = BoxPixelsFrame(oDestination, oBox);
+    ComPtr<IVideoFrame> pChanged;
+    if (!FrameBuffer(pBefore.Get()) || CreateFrameFromPixels(nullptr, oBox.m_nWidth, oBox.m_nHeight, &pChanged, 0) == 0 ||
+        !FrameBuffer(pChanged.Get()))
         return 0;
     {
         const CGpGraphics oGraphics(oDestination);
@@ -93,14 +99,13 @@ int32_t CVideoOverlay::DrawRotatedInPlaceOnBox()
                                     static_cast<float>(-oBox.m_nTop), Gdiplus::MatrixOrderPrepend);
         PlaceOverlay(oGraphics, oOverlay);
     }
-    const std::vector<BYTE> oAfter = BoxPixels(oDestination, oBox);
-    ComPtr<IVideoFrame> pChanged;
-    BYTE* pPixels = nullptr;
-    if (oAfter.size() != oBefore.size() ||
-        CreateFrameFromPixels(nullptr, oBox.m_nWidth, oBox.m_nHeight, &pChanged, 0) == 0 ||
-        FAILED(pChanged->GetBuffer(&pPixels)) || !pPixels)
-        return 0;
-    ChangedPixels(oBefore, oAfter, pPixels);
+    {
+        const CGpBitmapLock oLock(oDestination, oBox.m_nWidth, oBox.m_nHeight, Gdiplus::ImageLockModeRead);
+        if (!oLock.Pixels() || oLock.Stride() != int64_t{oBox.m_nWidth} * 4)
+            return 0;
+        ChangedPixels(FrameBuffer(pBefore.Get()), oLock.Pixels(), FrameBuffer(pChanged.Get()),
+                      size_t(oBox.m_nWidth) * size_t(oBox.m_nHeight));
+    }
     Strict(m_pCompositor->DrawOverlay(m_pFrame.Get(), oBox.m_nLeft, oBox.m_nTop, pChanged.Get(), 0),
            IID_IFrameCompositor);
     return 1;
