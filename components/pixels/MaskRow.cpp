@@ -2,6 +2,7 @@
 
 #include "CopyMaskedBytes.h"
 
+#include <cstdint>
 #include <cstring>
 
 void AlphaMaskRow(const BYTE* bgra, BYTE* mask, std::size_t width) noexcept
@@ -30,12 +31,31 @@ void CopyMaskedRow(const BYTE* source, BYTE* target, const BYTE* mask, std::size
             std::memcpy(target + i * bytesPerSample, source + i * bytesPerSample, bytesPerSample);
 }
 
+namespace {
+
+constexpr std::uint64_t kPairAlpha = 0xFF000000FF000000ull;
+
+// Whether pixels i and i + 1 of the row are both fully transparent.
+bool PairTransparent(const BYTE* bgra, std::size_t i) noexcept
+{
+    std::uint64_t pair = 0;
+    std::memcpy(&pair, bgra + 4 * i, 8);
+    return (pair & kPairAlpha) == 0;
+}
+
+} // namespace
+
 void VisibleSpan(const BYTE* bgra, std::size_t width, std::size_t& first, std::size_t& end) noexcept
 {
+    // Two pixels a step over the transparent ends, then one.
     std::size_t left = 0;
+    while (left + 2 <= width && PairTransparent(bgra, left))
+        left += 2;
     while (left < width && bgra[4 * left + 3] == 0)
         ++left;
     std::size_t right = width;
+    while (right >= left + 2 && PairTransparent(bgra, right - 2))
+        right -= 2;
     while (right > left && bgra[4 * (right - 1) + 3] == 0)
         --right;
     first = left;

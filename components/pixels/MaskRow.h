@@ -20,5 +20,5 @@ void CopyMaskedRow(const BYTE* source, BYTE* target, const BYTE* mask, std::size
 
 // The pixels [first, end) of the BGRA row from its first to its last pixel that is not
 // fully transparent; first == end when every pixel is. Reads only the transparent pixels
-// at either end and the two that bound the span.
+// at either end and the few that bound the span.
 void VisibleSpan(const BYTE* bgra, std::size_t width, std::size_t& first, std::size_t& end) noexcept;

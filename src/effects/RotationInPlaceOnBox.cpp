@@ -12,6 +12,7 @@
 #include "raster/MediaTransform.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -48,13 +49,13 @@ BYTE* FrameBuffer(IVideoFrame* pFrame) noexcept
 // the others fully transparent.
 void ChangedPixels(const BYTE* pBefore, const BYTE* pAfter, BYTE* pTarget, size_t nPixels) noexcept
 {
-    for (size_t i = 0; i < 4 * nPixels; i += 4) {
-        if (std::memcmp(pBefore + i, pAfter + i, 4) != 0) {
-            std::memcpy(pTarget + i, pAfter + i, 3);
-            pTarget[i + 3] = 255;
-        } else {
-            std::memset(pTarget + i, 0, 4);
-        }
+    // Whole pixels as 32-bit words, alpha the top byte: a loop the compiler vectorises.
+    for (size_t i = 0; i < nPixels; ++i) {
+        uint32_t nBefore = 0, nAfter = 0;
+        std::memcpy(&nBefore, pBefore + 4 * i, 4);
+        std::memcpy(&nAfter, pAfter + 4 * i, 4);
+        const uint32_t nOut = nBefore != nAfter ? nAfter | 0xFF000000u : 0u;
+        std::memcpy(pTarget + 4 * i, &nOut, 4);
     }
 }
 

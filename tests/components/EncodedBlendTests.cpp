@@ -8,6 +8,7 @@
 
 #include "compose/CEncodedBlend.h"
 #include "pixels/CopyMaskedBytes.h"
+#include "pixels/MaskRow.h"
 
 namespace {
 
@@ -123,6 +124,33 @@ TEST(CopyMaskedBytes, EveryKernelGivesTheReferenceBytes)
                     EXPECT_TRUE(std::equal(source.begin() + offset, source.begin() + offset + count,
                                            expected.begin() + offset));
             }
+}
+
+TEST(VisibleSpan, RunsFromTheFirstToTheLastPixelNotFullyTransparent)
+{
+    TestRandom random(99);
+    for (std::size_t width : {0, 1, 2, 3, 4, 5, 8, 9, 31, 64, 101})
+        for (int i = 0; i < 40; ++i) {
+            std::vector<BYTE> row(4 * width + 8, 0);
+            random.Fill(row.data(), 4 * width);
+            // Mostly transparent, with visible pixels anywhere, one of them of alpha 1.
+            for (std::size_t x = 0; x < width; ++x)
+                row[4 * x + 3] = random.Below(4) == 0 ? BYTE(1 + random.Below(255)) : 0;
+            std::size_t first = width, end = 0;
+            for (std::size_t x = 0; x < width; ++x)
+                if (row[4 * x + 3] != 0) {
+                    first = std::min(first, x);
+                    end = x + 1;
+                }
+            if (end == 0)
+                first = end = width;
+            std::size_t left = 99, right = 0;
+            VisibleSpan(row.data(), width, left, right);
+            EXPECT_EQ(right - left, end - first) << width << " pixels, case " << i;
+            if (end > first) {
+                EXPECT_EQ(left, first) << width << " pixels, case " << i;
+            }
+        }
 }
 
 } // namespace
