@@ -90,8 +90,9 @@ TEST_F(EncodedBlend, BandsGiveTheBytesOfTheWholeRegion)
             const std::vector<BYTE> fast = BufferBytes(frames[0].Get());
             const std::vector<BYTE> reference = BufferBytes(frames[1].Get());
             ASSERT_EQ(fast, reference);
-            if (shape == Shape::Transparent)
+            if (shape == Shape::Transparent) {
                 EXPECT_EQ(fast, before);
+            }
             changed += fast != before;
         }
     }
@@ -120,9 +121,10 @@ TEST(CopyMaskedBytes, EveryKernelGivesTheReferenceBytes)
                     kernel.m_pCopy(source.data() + offset, out.data() + offset, mask.data() + offset, count);
                     EXPECT_EQ(out, expected) << kernel.m_sName;
                 }
-                if (pattern == 1 && count > 0)
+                if (pattern == 1 && count > 0) {
                     EXPECT_TRUE(std::equal(source.begin() + offset, source.begin() + offset + count,
                                            expected.begin() + offset));
+                }
             }
 }
 
