@@ -2,7 +2,8 @@
 // first), byte for byte over a seeded sweep: every code that is not BGRA in both row
 // orders, odd and even sizes, rectangles at and against every edge, and overlays whose
 // visible pixels start and stop anywhere in a row (turned shapes, transparent rows,
-// speckles, opaque blocks). And the masked byte copies against their reference.
+// speckles, opaque blocks). And the mask kernels and masked byte copies against their
+// references.
 #include "CodedFrames.h"
 #include "PixelTestSupport.h"
 
@@ -128,31 +129,68 @@ TEST(CopyMaskedBytes, EveryKernelGivesTheReferenceBytes)
             }
 }
 
-TEST(VisibleSpan, RunsFromTheFirstToTheLastPixelNotFullyTransparent)
+// Rows of pixels mostly transparent, visible ones anywhere, some of alpha 1.
+std::vector<BYTE> SparseRow(std::size_t width, TestRandom& random, std::uint32_t oneIn)
+{
+    std::vector<BYTE> row(4 * width + 8, 0);
+    random.Fill(row.data(), 4 * width);
+    for (std::size_t x = 0; x < width; ++x)
+        row[4 * x + 3] = random.Below(oneIn) == 0 ? BYTE(1 + random.Below(255)) : 0;
+    return row;
+}
+
+const std::size_t kMaskWidths[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 64, 101, 333};
+
+TEST(MaskRowKernels, VisibleSpansRunFromTheFirstToTheLastPixelNotFullyTransparent)
 {
     TestRandom random(99);
-    for (std::size_t width : {0, 1, 2, 3, 4, 5, 8, 9, 31, 64, 101})
-        for (int i = 0; i < 40; ++i) {
-            std::vector<BYTE> row(4 * width + 8, 0);
-            random.Fill(row.data(), 4 * width);
-            // Mostly transparent, with visible pixels anywhere, one of them of alpha 1.
-            for (std::size_t x = 0; x < width; ++x)
-                row[4 * x + 3] = random.Below(4) == 0 ? BYTE(1 + random.Below(255)) : 0;
-            std::size_t first = width, end = 0;
+    const std::span<const MaskRowKernel> kernels = MaskRowKernels();
+    EXPECT_EQ(&SelectMaskRow(), &kernels.back());
+    for (std::size_t width : kMaskWidths)
+        for (int i = 0; i < 60; ++i) {
+            const std::vector<BYTE> row = SparseRow(width, random, i < 20 ? 4 : i < 40 ? 40 : 1000);
+            std::size_t first = width, end = width;
             for (std::size_t x = 0; x < width; ++x)
                 if (row[4 * x + 3] != 0) {
                     first = std::min(first, x);
                     end = x + 1;
                 }
-            if (end == 0)
-                first = end = width;
-            std::size_t left = 99, right = 0;
-            VisibleSpan(row.data(), width, left, right);
-            EXPECT_EQ(right - left, end - first) << width << " pixels, case " << i;
-            if (end > first) {
-                EXPECT_EQ(left, first) << width << " pixels, case " << i;
+            if (first == width)
+                end = width;
+            for (const MaskRowKernel& kernel : kernels) {
+                std::size_t left = 99, right = 0;
+                kernel.m_pVisibleSpan(row.data(), width, left, right);
+                EXPECT_EQ(std::make_pair(left, right), std::make_pair(first, end))
+                    << kernel.m_sName << ", " << width << " pixels, case " << i;
             }
         }
+}
+
+TEST(MaskRowKernels, AlphaAndPairMasksGiveTheReferenceBytes)
+{
+    TestRandom random(98);
+    for (std::size_t width : kMaskWidths)
+        for (std::size_t offset : {0, 1, 3})
+            for (std::uint32_t oneIn : {1u, 3u, 50u}) {
+                SCOPED_TRACE(testing::Message() << width << " pixels at offset " << offset << ", one in " << oneIn);
+                const std::vector<BYTE> row0 = SparseRow(width + offset, random, oneIn);
+                const std::vector<BYTE> row1 = SparseRow(width + offset, random, oneIn);
+                std::vector<BYTE> mask0(width + offset + 16, 7), mask1(width + offset + 16, 7);
+                AlphaMaskRowReference(row0.data() + 4 * offset, mask0.data() + offset, width);
+                AlphaMaskRowReference(row1.data() + 4 * offset, mask1.data() + offset, width);
+                std::vector<BYTE> pairs(width / 2 + 17, 7);
+                PairMaskRowReference(mask0.data() + offset, mask1.data() + offset, pairs.data(), width);
+                for (std::size_t x = 0; x < width; ++x)
+                    ASSERT_EQ(mask0[offset + x], row0[4 * (offset + x) + 3] != 0 ? 1 : 0);
+                for (const MaskRowKernel& kernel : MaskRowKernels()) {
+                    std::vector<BYTE> mask(width + offset + 16, 7);
+                    kernel.m_pAlphaMask(row0.data() + 4 * offset, mask.data() + offset, width);
+                    EXPECT_EQ(mask, mask0) << kernel.m_sName;
+                    std::vector<BYTE> out(width / 2 + 17, 7);
+                    kernel.m_pPairMask(mask0.data() + offset, mask1.data() + offset, out.data(), width);
+                    EXPECT_EQ(out, pairs) << kernel.m_sName;
+                }
+            }
 }
 
 } // namespace
