@@ -1,5 +1,5 @@
 // MaskRow.h with SSE2: alpha masks sixteen pixels a step, pair masks eight pairs a step,
-// visible spans four pixels a step over the transparent ends; each finishes its row with
+// visible spans sixteen, then four pixels a step over the transparent ends; each finishes its row with
 // the reference.
 #include "MaskRowKernels.h"
 
@@ -14,11 +14,20 @@ __m128i Load(const BYTE* p) noexcept { return _mm_loadu_si128(reinterpret_cast<c
 // The alpha bytes of four pixels in the low bytes of their 32-bit lanes.
 __m128i Alphas(const BYTE* bgra) noexcept { return _mm_srli_epi32(Load(bgra), 24); }
 
-// Whether all four pixels at bgra are fully transparent.
-bool FourTransparent(const BYTE* bgra) noexcept
+// Whether the alpha lanes of the pixels folded into bits are all zero.
+bool NoAlpha(__m128i bits) noexcept
 {
-    const __m128i alpha = _mm_and_si128(Load(bgra), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    const __m128i alpha = _mm_and_si128(bits, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
     return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// Whether all four pixels at bgra are fully transparent.
+bool FourTransparent(const BYTE* bgra) noexcept { return NoAlpha(Load(bgra)); }
+
+// Whether all sixteen pixels at bgra are fully transparent.
+bool SixteenTransparent(const BYTE* bgra) noexcept
+{
+    return NoAlpha(_mm_or_si128(_mm_or_si128(Load(bgra), Load(bgra + 16)), _mm_or_si128(Load(bgra + 32), Load(bgra + 48))));
 }
 
 } // namespace
@@ -54,9 +63,13 @@ void PairMaskRowSse2(const BYTE* mask0, const BYTE* mask1, BYTE* pairs, std::siz
 void VisibleSpanSse2(const BYTE* bgra, std::size_t width, std::size_t& first, std::size_t& end) noexcept
 {
     std::size_t left = 0;
+    while (left + 16 <= width && SixteenTransparent(bgra + 4 * left))
+        left += 16;
     while (left + 4 <= width && FourTransparent(bgra + 4 * left))
         left += 4;
     std::size_t right = width;
+    while (right >= left + 16 && SixteenTransparent(bgra + 4 * (right - 16)))
+        right -= 16;
     while (right >= left + 4 && FourTransparent(bgra + 4 * (right - 4)))
         right -= 4;
     std::size_t inner = 0, innerEnd = 0;
