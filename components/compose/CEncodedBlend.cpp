@@ -31,6 +31,13 @@ void CEncodedBlend::Blend(const Picture& picture, const PixelRect& covered, cons
     const PixelRect chroma = ChromaAligned(picture.m_eLayout, covered, picture.m_nWidth, picture.m_nHeight);
     const YuvMatrix& matrix = YuvMatrixFor(picture.m_nHeight);
     const LONG bandRows = HasChromaRowPairs(picture.m_eLayout) ? 2 : 1;
+    // Every buffer at its largest before the first band is written: nothing below throws.
+    const std::size_t widest = Count(DecodeContext(picture.m_eLayout, chroma).Width());
+    m_oCodec.Reserve(picture.m_nWidth);
+    for (Band& band : m_oBands) {
+        Grow(band.m_oRegion, 4 * widest * Count(bandRows));
+        Grow(band.m_oMask, widest * Count(bandRows));
+    }
     Band* pending = nullptr;
     int next = 0;
     for (LONG top = chroma.m_nTop; top < chroma.m_nBottom; top += bandRows) {
@@ -71,8 +78,6 @@ bool CEncodedBlend::DecodeBand(const Picture& picture, const YuvMatrix& matrix, 
     band.m_oContext = DecodeContext(picture.m_eLayout, band.m_oChroma);
     const PixelRect& context = band.m_oContext;
     const std::size_t maskBytes = Count(context.Width()) * Count(context.Height());
-    Grow(band.m_oRegion, PixelBytes(context.Width()) * Count(context.Height()));
-    Grow(band.m_oMask, maskBytes);
     const PlaneRef region{band.m_oRegion.data(), static_cast<std::ptrdiff_t>(PixelBytes(context.Width()))};
     m_oCodec.Decode(picture, matrix, context, region);
     std::memset(band.m_oMask.data(), 0, maskBytes);

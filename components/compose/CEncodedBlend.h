@@ -13,8 +13,7 @@
 // whole covered region into one buffer before it writes anything.
 //
 // The overlay's rows must not share bytes with the picture. Buffers are kept between
-// calls; a call that needs larger ones may throw bad_alloc before it writes anything of a
-// band.
+// calls; a call that needs larger ones may throw bad_alloc, before it writes anything.
 #pragma once
 
 #include "convert/CPictureCodec.h"
