@@ -3,6 +3,7 @@
 // frame; each beside memcpy of the source picture's bytes and, for conversions, libswscale
 // doing the same conversion (BT.709, limited range, one thread) into buffers of its own.
 // Pictures are laid out once; a measured iteration converts one frame.
+#include "compose/CEncodedBlend.h"
 #include "convert/CPictureBuffer.h"
 #include "convert/CPictureConverter.h"
 #include "pixels/BlendRow.h"
@@ -15,6 +16,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -119,6 +121,32 @@ void OursBlend(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRow * kRows));
 }
 
+// The compositor's work on an I420 1080p destination for an overlay box of 734 x 632 (a
+// 640 x 360 overlay turned by 30 degrees): a turned rectangle of alpha 128 over
+// transparent corners, banded or in the reference form that decodes the whole box first.
+void OursBoxIntoI420(benchmark::State& state, bool reference)
+{
+    constexpr LONG kBoxWidth = 734, kBoxHeight = 632, kLeft = 593, kTop = 224;
+    BenchPicture destination(PixelLayout::Yuv420, 1920, 1080);
+    std::vector<BYTE> overlay(4 * std::size_t(kBoxWidth) * kBoxHeight);
+    Randomise(overlay.data(), overlay.size());
+    const double c = 0.8660254037844386, s = 0.5;
+    for (LONG y = 0; y < kBoxHeight; ++y)
+        for (LONG x = 0; x < kBoxWidth; ++x) {
+            const double dx = x + 0.5 - kBoxWidth / 2.0, dy = y + 0.5 - kBoxHeight / 2.0;
+            const bool inside = std::abs(dx * c + dy * s) <= 320 && std::abs(-dx * s + dy * c) <= 180;
+            overlay[4 * (std::size_t(y) * kBoxWidth + std::size_t(x)) + 3] = inside ? 128 : 0;
+        }
+    CEncodedBlend blend;
+    blend.UseReferenceForm(reference);
+    const PixelRect covered{kLeft, kTop, kLeft + kBoxWidth, kTop + kBoxHeight};
+    for (auto _ : state) {
+        blend.Blend(destination.m_oPicture, covered, {overlay.data(), 4 * std::ptrdiff_t(kBoxWidth)});
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * overlay.size()));
+}
+
 constexpr PixelLayout kBgra = PixelLayout::Bgra, kI420 = PixelLayout::Yuv420;
 // swscale's fast default; with exact rounding; and with exact rounding and full chroma
 // interpolation, which is what ours computes.
@@ -157,5 +185,10 @@ BENCHMARK_CAPTURE(SwscaleConvert, swscale, kI420, 1920, 1080, kBgra, 1280, 720, 
 // Source-over blend of a full 1080p BGRA frame into another.
 BENCHMARK(Memcpy)->Name("Blend1080p/memcpy")->Arg(4 * 1920 * 1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(OursBlend)->Name("Blend1080p/ours")->Unit(benchmark::kMillisecond);
+
+// An overlay's box composed into I420 1080p, beside a copy of the box's BGRA bytes.
+BENCHMARK(Memcpy)->Name("BoxIntoI4201080p/memcpy_box")->Arg(4 * 734 * 632)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OursBoxIntoI420, banded, false)->Name("BoxIntoI4201080p/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OursBoxIntoI420, reference, true)->Name("BoxIntoI4201080p/reference")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -3,7 +3,6 @@
 #include "MediaFaults.h"
 #include "MediaModule.h"
 #include "MediaResults.h"
-#include "pixels/MaskRow.h"
 
 #include <media/Strict.h>
 
@@ -19,15 +18,25 @@ struct ByteRange {
     std::uintptr_t m_nEnd;
 };
 
-ByteRange PlaneRange(const FrameView& view) noexcept
+ByteRange PlaneRange(const FrameView& view, int plane) noexcept
 {
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(view.Row(0, 0));
-    const std::uintptr_t other = reinterpret_cast<std::uintptr_t>(view.Row(0, view.Rows(0) - 1));
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(view.Row(plane, 0));
+    const std::uintptr_t other = reinterpret_cast<std::uintptr_t>(view.Row(plane, view.Rows(plane) - 1));
     const std::uintptr_t first = std::min(start, other);
-    return {first, std::max(start, other) + static_cast<std::uintptr_t>(view.RowBytes(0))};
+    return {first, std::max(start, other) + static_cast<std::uintptr_t>(view.RowBytes(plane))};
 }
 
 bool Overlap(const ByteRange& a, const ByteRange& b) noexcept { return a.m_nStart < b.m_nEnd && b.m_nStart < a.m_nEnd; }
+
+// Whether any plane of the destination shares bytes with the overlay's one plane.
+bool SharesBytes(const FrameView& destination, const FrameView& overlay) noexcept
+{
+    const ByteRange source = PlaneRange(overlay, 0);
+    for (int plane = 0; plane < destination.PlaneCount(); ++plane)
+        if (Overlap(PlaneRange(destination, plane), source))
+            return true;
+    return false;
+}
 
 std::size_t PixelBytes(LONG pixels) noexcept { return 4 * static_cast<std::size_t>(pixels); }
 
@@ -37,21 +46,6 @@ void Grow(std::vector<BYTE>& buffer, std::size_t size)
 {
     if (buffer.size() < size)
         buffer.resize(size);
-}
-
-// The pixels of rect widened to whole chroma samples of the layout.
-PixelRect ChromaAligned(PixelLayout layout, const PixelRect& rect, LONG width, LONG height) noexcept
-{
-    if (IsRgb(layout))
-        return rect;
-    PixelRect aligned = rect;
-    aligned.m_nLeft &= ~1;
-    aligned.m_nRight = std::min<LONG>(width, (rect.m_nRight + 1) & ~1);
-    if (HasChromaRowPairs(layout)) {
-        aligned.m_nTop &= ~1;
-        aligned.m_nBottom = std::min<LONG>(height, (rect.m_nBottom + 1) & ~1);
-    }
-    return aligned;
 }
 
 } // namespace
@@ -112,9 +106,9 @@ bool CFrameCompositor::Place(const FrameView& destination, LONG x, LONG y, const
 void CFrameCompositor::KeepOverlayApart(const FrameView& destination, const FrameView& overlay,
                                         const Placement& placement)
 {
-    // Only a BGRA destination can share the overlay's bytes without being the overlay; a
-    // destination of another layout is decoded before anything is written.
-    m_bFromScratch = destination.Layout() == CSP_BGRA && Overlap(PlaneRange(destination), PlaneRange(overlay));
+    // A destination of another layout is written band by band while later overlay rows
+    // are still to be read, so it is kept apart too.
+    m_bFromScratch = SharesBytes(destination, overlay);
     if (!m_bFromScratch)
         return;
     const std::size_t rowBytes = PixelBytes(placement.m_nWidth);
@@ -159,32 +153,11 @@ void CFrameCompositor::Blend(const FrameView& destination, const FrameView& over
 
 void CFrameCompositor::BlendEncoded(const FrameView& destination, const FrameView& overlay, const Placement& placement)
 {
-    const Picture picture = PictureOf(destination);
     const PixelRect covered{placement.m_nDestinationX, placement.m_nDestinationY,
                             placement.m_nDestinationX + placement.m_nWidth,
                             placement.m_nDestinationY + placement.m_nHeight};
-    const PixelRect chroma = ChromaAligned(picture.m_eLayout, covered, picture.m_nWidth, picture.m_nHeight);
-    // Chroma footprints reach one pixel left of their pair: decode from a whole pair
-    // earlier (Decode starts at even columns).
-    PixelRect context = chroma;
-    if (!IsRgb(picture.m_eLayout))
-        context.m_nLeft = std::max<LONG>(0, chroma.m_nLeft - 2);
-    context.m_nLeft = CPictureCodec::DecodedLeft(context);
-    const std::size_t stride = PixelBytes(context.Width());
-    Grow(m_oRegion, stride * Count(context.Height()));
-    Grow(m_oMask, Count(context.Width()) * Count(context.Height()));
-    const PlaneRef region{m_oRegion.data(), static_cast<std::ptrdiff_t>(stride)};
-    const PlaneRef mask{m_oMask.data(), static_cast<std::ptrdiff_t>(context.Width())};
-    const YuvMatrix& matrix = YuvMatrixFor(picture.m_nHeight);
-    m_oCodec.Decode(picture, matrix, context, region);
-    std::memset(m_oMask.data(), 0, Count(context.Width()) * Count(context.Height()));
-    const std::size_t rowBytes = PixelBytes(placement.m_nWidth);
-    const LONG column = covered.m_nLeft - context.m_nLeft;
-    for (LONG row = 0; row < placement.m_nHeight; ++row) {
-        const BYTE* source = OverlayRow(overlay, placement, row);
-        const LONG y = covered.m_nTop + row - context.m_nTop;
-        m_pBlendRow({region.Row(y) + PixelBytes(column), rowBytes}, {source, rowBytes});
-        AlphaMaskRow(source, mask.Row(y) + column, Count(placement.m_nWidth));
-    }
-    m_oCodec.Encode(region, context, picture, matrix, covered, chroma, &mask);
+    const BYTE* first = OverlayRow(overlay, placement, 0);
+    const std::ptrdiff_t stride =
+        placement.m_nHeight > 1 ? OverlayRow(overlay, placement, 1) - first : static_cast<std::ptrdiff_t>(0);
+    m_oEncoded.Blend(PictureOf(destination), covered, {first, stride});
 }

@@ -21,6 +21,8 @@
 // Null frames give E_POINTER, other flags E_INVALIDARG, inconsistent frames
 // MEDIA_E_BAD_FRAME; the destination is then left as it was.
 //
+// Destinations that are not BGRA are worked band by band (CEncodedBlend).
+//
 // Buffers for decoded overlays and destination rows are kept between calls: once sizes are
 // stable, drawing allocates nothing.
 //
@@ -29,6 +31,7 @@
 // both frames, never the other way round.
 #pragma once
 
+#include "CEncodedBlend.h"
 #include "convert/CPictureCodec.h"
 #include "frame/FrameView.h"
 #include "pixels/BlendRow.h"
@@ -75,10 +78,7 @@ private:
     std::size_t m_nScratchStride = 0;
     std::size_t m_nScratchOffset = 0;
     bool m_bFromScratch = false;
-    // Destination pixels being blended when the destination is not BGRA, and the mask of
-    // those that may change.
-    std::vector<BYTE> m_oRegion;
-    std::vector<BYTE> m_oMask;
+    CEncodedBlend m_oEncoded;
     // Held by every interface method for its whole call.
     std::mutex m_oLock;
 };

@@ -58,6 +58,19 @@ CPictureCodec::CPictureCodec() noexcept
 {
 }
 
+void CPictureCodec::Reserve(LONG width)
+{
+    // Decode's packed rows take a unit more than the picture's chroma width.
+    const std::size_t units = Count(ChromaWidth(width)) + 1;
+    Grow(m_oLuma, 4 * Count(width));
+    Grow(m_oU, units);
+    Grow(m_oV, units);
+    Grow(m_oPairs, units);
+    Grow(m_oUnpackedY, 2 * units);
+    Grow(m_oUnpackedU, units);
+    Grow(m_oUnpackedV, units);
+}
+
 void CPictureCodec::Decode(const Picture& source, const YuvMatrix& matrix, const PixelRect& rect, const PlaneRef& target)
 {
     const LONG left = DecodedLeft(rect);

@@ -44,6 +44,10 @@ public:
     void Encode(const PlaneRef& source, const PixelRect& context, const Picture& target, const YuvMatrix& matrix,
                 const PixelRect& luma, const PixelRect& chroma, const PlaneRef* mask);
 
+    // Grows the row buffers to what rows of pictures up to width pixels wide need, so that
+    // Decode and Encode on such pictures allocate nothing. May throw bad_alloc.
+    void Reserve(LONG width);
+
     // The whole of source into target, of the same size, any two layouts.
     void Transcode(const Picture& source, const YuvMatrix& sourceMatrix, const Picture& target,
                    const YuvMatrix& targetMatrix);

@@ -12,6 +12,14 @@ bool IsWhole(const Picture& target, const PictureWindow& window) noexcept
            window.m_nHeight == target.m_nHeight;
 }
 
+// A BGRA window, left even, of a whole of the source's own size: no resizing, so the
+// window decodes as that part of the whole decodes.
+bool IsUnscaledBgraWindow(const Picture& source, const Picture& target, const PictureWindow& window) noexcept
+{
+    return target.m_eLayout == PixelLayout::Bgra && !IsWhole(target, window) && window.m_nWidth == source.m_nWidth &&
+           window.m_nHeight == source.m_nHeight && window.m_nLeft % 2 == 0;
+}
+
 } // namespace
 
 void CPictureConverter::Convert(const Picture& source, const Picture& target)
@@ -26,6 +34,14 @@ void CPictureConverter::Convert(const Picture& source, const Picture& target, co
         IsWhole(target, window) && source.m_nWidth == target.m_nWidth && source.m_nHeight == target.m_nHeight;
     const YuvMatrix& sourceMatrix = YuvMatrixFor(source.m_nHeight);
     const YuvMatrix& targetMatrix = YuvMatrixFor(window.m_nHeight);
+    if (IsUnscaledBgraWindow(source, target, window)) {
+        // The window's pixels of the whole's decode, decoded alone: only its rows and
+        // columns are read.
+        const PixelRect rect{window.m_nLeft, window.m_nTop, window.m_nLeft + target.m_nWidth,
+                             window.m_nTop + target.m_nHeight};
+        m_oCodec.Decode(source, sourceMatrix, rect, target.m_oPlanes[0]);
+        return;
+    }
     const bool sourceRgb = IsRgb(source.m_eLayout), targetRgb = IsRgb(target.m_eLayout);
     const bool sameFamily = sourceRgb == targetRgb && (sourceRgb || &sourceMatrix == &targetMatrix);
     const PixelLayout sourceWorking = WorkingLayoutOf(source.m_eLayout);

@@ -104,6 +104,9 @@ int32_t CVideoOverlay::DrawRotatedOnCanvas()
 
 int32_t CVideoOverlay::DrawRotatedInPlace()
 {
+    LONG nCode = 0;
+    if (!m_bWholeFrame && m_pFrame && SUCCEEDED(m_pFrame->GetColorSpace(&nCode)) && !IsBgraCode(nCode))
+        return DrawRotatedInPlaceOnBox();
     MediaTransform oTransform;
     CGpBitmap oDestination = oTransform.FrameToBitmap(m_pFrame.Get(), 1);
     if (!oDestination)

@@ -111,6 +111,11 @@ private:
     // into the destination's pixels (bgra mode).
     int32_t DrawRotatedOnCanvas();
     int32_t DrawRotatedInPlace();
+    // bgra mode on a destination that is not BGRA: the overlay's box alone converted,
+    // drawn on as DrawRotatedInPlace draws, and the pixels the draw changed composed back
+    // (RotationInPlaceOnBox.cpp). The whole-frame reference form draws into a converted
+    // copy of the whole frame and leaves the destination as it was.
+    int32_t DrawRotatedInPlaceOnBox();
     // Ordinary mode on the overlay's box alone (OverlayBox.h): the canvas, and so the new
     // overlay frame, covers that box and is composed at its place. On an opaque BGRA
     // destination the canvas starts as the destination's box and gives the bytes of the

@@ -3,6 +3,7 @@
 // code, one source-over on a destination that is not opaque, and one
 // composition of the box at its place.
 #include "effects/OverlayBox.h"
+#include "raster/MediaTransform.h"
 #include "RecordingFakes.h"
 #include "VideoOverlayProbe.h"
 #include "support/RealFrames.h"
@@ -481,6 +482,149 @@ TEST_F(OverlayBoxTest, HalfTransparentDestinationKeepsItsAlphaAwayFromTheOverlay
             const std::vector<BYTE> oExpected =
                 bInside ? std::vector<BYTE>{200, 100, 50, 255} : std::vector<BYTE>{10, 20, 30, 128};
             ASSERT_EQ(std::vector<BYTE>(p, p + 4), oExpected) << "pixel (" << x << ", " << y << ")";
+        }
+}
+
+namespace {
+
+// The frame's picture decoded to BGRA by the media components, top row first.
+std::vector<BYTE> DecodedUpright(IVideoFrame* pFrame, LONG nCode, LONG w, LONG h)
+{
+    MediaTransform oTransform;
+    ComPtr<IUnknown> pResult;
+    if (!oTransform.ConvertFrame(pFrame, &pResult))
+        return {};
+    const ComPtr<IVideoFrame> pConverted = pResult.Query<IVideoFrame>();
+    std::vector<BYTE> oPixels = FramePixels(pConverted.Get());
+    oPixels.resize(size_t(w) * h * 4);
+    if (nCode & CSP_VFLIP)
+        for (LONG y = 0; y < h / 2; ++y)
+            std::swap_ranges(oPixels.begin() + size_t(y) * w * 4, oPixels.begin() + size_t(y + 1) * w * 4,
+                             oPixels.begin() + size_t(h - 1 - y) * w * 4);
+    return oPixels;
+}
+
+// Bytes of a frame of the code whose samples change slowly: the planes' bytes follow
+// their index smoothly (a gentle ramp in every plane and row).
+std::vector<BYTE> SmoothBytes(LONG nCode, LONG w, LONG h)
+{
+    std::vector<BYTE> oBytes(size_t(w) * h * 4);
+    const bool bPacked = (nCode & ~CSP_VFLIP) == CSP_YUY2 || (nCode & ~CSP_VFLIP) == CSP_UYVY;
+    for (size_t i = 0; i < oBytes.size(); ++i) {
+        const size_t nPixel = bPacked ? i / 2 : i;
+        const bool bChroma = bPacked && ((i % 2 == 0) == ((nCode & ~CSP_VFLIP) == CSP_UYVY));
+        oBytes[i] = bChroma ? BYTE(120 + (i / 4) % 23) : BYTE(60 + (nPixel % size_t(w)) * 2 + (nPixel / size_t(w)) % 40);
+    }
+    return oBytes;
+}
+
+// An opaque overlay of slowly changing colour.
+std::vector<BYTE> SmoothOverlay(LONG w, LONG h)
+{
+    std::vector<BYTE> oPixels(size_t(w) * h * 4);
+    for (LONG y = 0; y < h; ++y)
+        for (LONG x = 0; x < w; ++x) {
+            BYTE* p = &oPixels[(size_t(y) * w + x) * 4];
+            p[0] = BYTE(200 - 3 * x), p[1] = BYTE(90 + 4 * y), p[2] = BYTE(150 + 2 * x), p[3] = 255;
+        }
+    return oPixels;
+}
+
+// PSNR of the colour bytes (alpha left out) of two BGRA pictures; 99 when they are equal.
+double ColourPsnr(const std::vector<BYTE>& a, const std::vector<BYTE>& b)
+{
+    double dSum = 0;
+    size_t nCount = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (i % 4 != 3) {
+            const double d = double(a[i]) - double(b[i]);
+            dSum += d * d;
+            ++nCount;
+        }
+    return dSum == 0 || nCount == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * double(nCount) / dSum);
+}
+
+} // namespace
+
+// bgra mode on a destination that is not BGRA draws into it, in every such code and row
+// order: no byte changes away from the overlay; on a BGR destination, whose round trip
+// through BGRA is lossless, the pixels are those of the same picture drawn as BGRA; on a
+// YUV one, smooth pictures decode to within 33 dB (4:2:0) or 40 dB (4:2:2) of that
+// drawing, what chroma subsampling loses at the drawing's edges.
+// The whole-frame form draws into a converted copy and leaves the destination as it was.
+TEST_F(OverlayBoxTest, BgraModeDrawsIntoOtherCodesOnlyWhereTheOverlayLands)
+{
+    const LONG nCodes[] = {CSP_BGR,  CSP_BGR | CSP_VFLIP,  CSP_I420, CSP_I420 | CSP_VFLIP, CSP_YV12,
+                           CSP_YV12 | CSP_VFLIP, CSP_YUY2, CSP_YUY2 | CSP_VFLIP, CSP_UYVY, CSP_UYVY | CSP_VFLIP};
+    struct Place {
+        double x, y, dAngle;
+    };
+    const Place places[] = {{30.5, 22.25, 30}, {3, 2, -45}, {58.75, 44.5, 120}, {31, 23, 0}, {-30, 70, 10}};
+    CWholeFramePipeline::Use(*m_pWhole.Get(), true);
+    const LONG w = 61, h = 47, ow = 20, oh = 13;
+    CSeeded r(17);
+    std::vector<BYTE> oOverlay = Noise(r, size_t(ow) * oh * 4);
+    for (size_t i = 3; i < oOverlay.size(); i += 4)
+        oOverlay[i] = i % 12 == 3 ? 0 : 255;
+    for (const LONG nCode : nCodes)
+        for (const Place& p : places) {
+            SCOPED_TRACE(testing::Message() << "code 0x" << std::hex << nCode << std::dec << ", centre (" << p.x
+                                            << ", " << p.y << "), angle " << p.dAngle);
+            const std::vector<BYTE> oBytes = Noise(r, size_t(w) * h * 4);
+            const std::string sDocument = "<bgra centerx='" + Number(p.x) + "' centery='" + Number(p.y) +
+                                          "' AlphaTransparency='255'><Rotate Angle='" + Number(p.dAngle) +
+                                          "'/></bgra>";
+            const Reach oReach{p.x, p.y, p.dAngle, ow, oh};
+            const bool bLands = p.x > -20;
+            const std::vector<BYTE> oAfter = Render(*m_pBox.Get(), sDocument, 0, nCode, w, h, oBytes, ow, oh, oOverlay);
+            ComPtr<IVideoFrame> pFrame = CodedFrame(nCode, w, h, oBytes);
+            const Changes o = CountChanges(pFrame.Get(), nCode, w, h, oBytes, oAfter, oReach);
+            EXPECT_EQ(o.nFar, 0) << "bytes changed away from the overlay";
+            EXPECT_EQ(o.nAll > 0, bLands) << "the overlay is drawn where it lands";
+            EXPECT_EQ(Render(*m_pWhole.Get(), sDocument, 0, nCode, w, h, oBytes, ow, oh, oOverlay), oBytes)
+                << "the whole-frame form draws into a copy";
+            if ((nCode & ~CSP_VFLIP) != CSP_BGR) {
+                // Smooth pictures against the decoded picture drawn as BGRA: they differ
+                // by what chroma subsampling loses, at the drawing's edges most.
+                const std::vector<BYTE> oSmooth = SmoothBytes(nCode, w, h);
+                const std::vector<BYTE> oSmoothOverlay = SmoothOverlay(ow, oh);
+                ComPtr<IVideoFrame> pSmooth = CodedFrame(nCode, w, h, oSmooth);
+                const std::vector<BYTE> oDecoded = DecodedUpright(pSmooth.Get(), nCode, w, h);
+                const std::vector<BYTE> oDrawnBytes =
+                    Render(*m_pBox.Get(), sDocument, 0, nCode, w, h, oSmooth, ow, oh, oSmoothOverlay);
+                ComPtr<IVideoFrame> pDrawn = CodedFrame(nCode, w, h, oDrawnBytes);
+                const std::vector<BYTE> oOurs = DecodedUpright(pDrawn.Get(), nCode, w, h);
+                const std::vector<BYTE> oExpected =
+                    Render(*m_pWhole.Get(), sDocument, 0, CSP_BGRA, w, h, oDecoded, ow, oh, oSmoothOverlay);
+                const bool b420 = (nCode & ~CSP_VFLIP) == CSP_I420 || (nCode & ~CSP_VFLIP) == CSP_YV12;
+                EXPECT_GE(ColourPsnr(oOurs, oExpected), b420 ? 33.0 : 40.0);
+                continue;
+            }
+            // The same picture as BGRA, top row first, drawn in bgra mode.
+            const bool bBottomUp = (nCode & CSP_VFLIP) != 0;
+            std::vector<BYTE> oBgra(size_t(w) * h * 4);
+            for (LONG y = 0; y < h; ++y)
+                for (LONG x = 0; x < w; ++x) {
+                    const BYTE* q = &oBytes[(size_t(bBottomUp ? h - 1 - y : y) * w + x) * 3];
+                    BYTE* d = &oBgra[(size_t(y) * w + x) * 4];
+                    d[0] = q[0], d[1] = q[1], d[2] = q[2], d[3] = 255;
+                }
+            const std::vector<BYTE> oExpected =
+                Render(*m_pWhole.Get(), sDocument, 0, CSP_BGRA, w, h, oBgra, ow, oh, oOverlay);
+            int nDiffering = 0;
+            for (LONG y = 0; y < h; ++y)
+                for (LONG x = 0; x < w; ++x) {
+                    const BYTE* q = &oAfter[(size_t(bBottomUp ? h - 1 - y : y) * w + x) * 3];
+                    const BYTE* e = &oExpected[(size_t(y) * w + x) * 4];
+                    nDiffering += q[0] != e[0] || q[1] != e[1] || q[2] != e[2];
+                }
+            // The system's GDI+ (Windows) may round an edge of the drawing to the next
+            // pixel when the target's origin moves; ours never does.
+            if (kExactResampling) {
+                EXPECT_EQ(nDiffering, 0);
+            } else {
+                EXPECT_LE(nDiffering, 2 * (ow + oh) * 2);
+            }
         }
 }
 
