@@ -264,7 +264,7 @@ TEST(BufferPool, SteadyRunsTakeNothingNew)
 }
 
 // A spare needed only now and then, when several users hold a buffer of its class at once
-// (the frames of threads coinciding), takes turns with the others and stays, however many
+// (the frames of threads coinciding), stays while its class is asked for, however many
 // buffers come back between those moments; a class no longer asked for is given back.
 TEST(BufferPool, SparesOfAClassInUseTakeTurns)
 {
