@@ -5,6 +5,10 @@
 // faults of a frame (of one thread, averaged over the threads), which the buffer pools keep
 // near zero once the first frames have run.
 //
+// In the thread figures every thread has its own object, destination and overlay frame, made
+// and drawn three times before the threads start timing together, so that neither making
+// frames nor filling the pools falls in the timed frames.
+//
 // Names: Draw/MODE/CODE/WIDTH/SCALED, MODE o or bgra, CODE bgra or i420, SCALED 0 or 1;
 // Threads/MODE/1920/real_time/threads:N; Cold/WIDTH; Stages/WIDTH, bgra mode through its
 // separate stages (key into a mask, mask and level onto a copy, draw), the form the one-pass

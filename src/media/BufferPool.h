@@ -11,21 +11,29 @@
 // same class may reuse it. Smaller requests go to the C heap, whose per-thread caches
 // serve them well; larger ones get their exact size and are freed when given back.
 //
+// Which spare: a request takes the spare of its class that the requesting thread gave back
+// last, else the one any thread gave back last. The memory written most recently, and by
+// this thread's core, is the likeliest to be still in its caches; a frame's buffers then
+// come back hot instead of rotating through every spare of the class, and threads drawing
+// side by side keep to their own buffers rather than taking lines another core holds.
+//
 // What is kept is bounded, so that a pool gives back what the next frames will not use:
 // at most kKept buffers of at most kLargestKept bytes each and kKeptBytes in all (counted
-// by class size), and a buffer not asked for again while kKeptReleases more buffers come
-// back is freed. A request takes the spare of its class kept longest ago, so the spares of a
-// class in use take turns and stay (within those bounds), and a class no longer asked for
-// is given back within kKeptReleases releases.
+// by class size; what a process keeps is that times its pools), and a spare whose class is
+// not asked for while kKeptReleases more buffers come back is freed. Spares of a class in
+// use stay within those bounds even when only frames of several threads coinciding need
+// them; a class no longer asked for is given back within kKeptReleases releases.
 #pragma once
 
 #include "media/MemoryGauge.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 // How the bytes of a buffer start.
@@ -106,11 +114,13 @@ public:
             std::free(p);
             return;
         }
+        const std::thread::id oGiver = std::this_thread::get_id();
         Kept oGivenUp[kKept + 1];
         int nGivenUp = 0;
         {
             std::lock_guard<std::mutex> guard(m_oLock);
-            nGivenUp = Keep(Kept{p, ClassBytes(nBytes), nBytes, ++m_nReleases}, oGivenUp);
+            ++m_nReleases;
+            nGivenUp = Keep(Kept{p, ClassBytes(nBytes), nBytes, m_nReleases, m_nReleases, oGiver}, oGivenUp);
         }
         for (int i = 0; i < nGivenUp; ++i)
             std::free(oGivenUp[i].p);
@@ -132,6 +142,8 @@ private:
         std::size_t nClass = 0;   // the bytes it occupies
         std::size_t nSettled = 0; // its first nSettled bytes are initialised
         std::uint64_t nStamp = 0; // the release that kept it
+        std::uint64_t nAsked = 0; // the count of releases when its class was last asked for
+        std::thread::id oGiver;   // the thread that gave it back
     };
 
     static constexpr bool IsKeptClass(std::size_t nBytes) noexcept
@@ -149,32 +161,45 @@ private:
             std::memset(p + nSettled, 0, nBytes - nSettled);
     }
 
-    // The kept buffer of class nClass kept longest ago, taken off the list; null when none.
-    // Taking the oldest makes the spares of a class in use take turns, so that a spare
-    // that several threads need only when their frames coincide is not given back as idle.
+    // The kept buffer of class nClass to hand out next (see the header), taken off the
+    // list; null when none. Every spare of the class counts as asked for now.
     uint8_t* TakeKept(std::size_t nClass, std::size_t& nSettled) noexcept
     {
+        const std::thread::id oTaker = std::this_thread::get_id();
         std::lock_guard<std::mutex> guard(m_oLock);
-        Kept* pOldest = nullptr;
-        for (Kept& kept : m_oKept)
-            if (kept.p && kept.nClass == nClass && (!pOldest || kept.nStamp < pOldest->nStamp))
-                pOldest = &kept;
-        if (!pOldest)
+        Kept* pBest = nullptr;
+        for (Kept& kept : m_oKept) {
+            if (!kept.p || kept.nClass != nClass)
+                continue;
+            kept.nAsked = m_nReleases;
+            if (!pBest || Precedes(kept, *pBest, oTaker))
+                pBest = &kept;
+        }
+        if (!pBest)
             return nullptr;
-        nSettled = pOldest->nSettled;
-        return std::exchange(*pOldest, Kept{}).p;
+        nSettled = pBest->nSettled;
+        return std::exchange(*pBest, Kept{}).p;
     }
 
-    // Under the lock: puts entry on the list, moving what it displaces (too old, the oldest
-    // when every slot is taken, the oldest others over the byte ceiling) into oGivenUp for
-    // the caller to free. Returns how many it moved.
+    // Whether oTaker should take a before b: its own returns first, then the later return.
+    static bool Precedes(const Kept& a, const Kept& b, std::thread::id oTaker) noexcept
+    {
+        const bool bMineA = a.oGiver == oTaker, bMineB = b.oGiver == oTaker;
+        if (bMineA != bMineB)
+            return bMineA;
+        return a.nStamp > b.nStamp;
+    }
+
+    // Under the lock: puts entry on the list, moving what it displaces (idle too long, the
+    // one released longest ago when every slot is taken, the ones released longest ago
+    // over the byte ceiling) into oGivenUp for the caller to free. Returns how many it moved.
     int Keep(const Kept& entry, Kept (&oGivenUp)[kKept + 1]) noexcept
     {
         int nGivenUp = 0;
         std::size_t nKept = 0;
         Kept* pSlot = nullptr;
         for (Kept& kept : m_oKept) {
-            if (kept.p && entry.nStamp - kept.nStamp > kKeptReleases)
+            if (kept.p && entry.nStamp - std::max(kept.nStamp, kept.nAsked) > kKeptReleases)
                 oGivenUp[nGivenUp++] = std::exchange(kept, Kept{});
             nKept += kept.nClass;
             if (!kept.p && !pSlot)

@@ -6,9 +6,64 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
+
+namespace {
+
+// A thread of its own that runs the steps it is handed one at a time, the caller waiting
+// for each: the order of the pool's calls is then the test's, while each call comes from
+// the thread the test names.
+class CStepThread {
+public:
+    CStepThread() : m_oThread([this] { Loop(); }) {}
+    CStepThread(const CStepThread&) = delete;
+    CStepThread& operator=(const CStepThread&) = delete;
+    ~CStepThread()
+    {
+        Run(nullptr);
+        m_oThread.join();
+    }
+
+    // Runs fStep on the thread and returns when it is done; null ends the thread.
+    void Run(std::function<void()> fStep)
+    {
+        std::unique_lock<std::mutex> lock(m_oLock);
+        m_fStep = std::move(fStep);
+        m_bPending = true;
+        m_oChanged.notify_all();
+        m_oChanged.wait(lock, [this] { return !m_bPending; });
+    }
+
+private:
+    void Loop()
+    {
+        std::unique_lock<std::mutex> lock(m_oLock);
+        for (;;) {
+            m_oChanged.wait(lock, [this] { return m_bPending; });
+            const bool bEnd = !m_fStep;
+            if (m_fStep)
+                m_fStep();
+            m_bPending = false;
+            m_oChanged.notify_all();
+            if (bEnd)
+                return;
+        }
+    }
+
+    std::mutex m_oLock;
+    std::condition_variable m_oChanged;
+    std::function<void()> m_fStep;
+    bool m_bPending = false;
+    std::thread m_oThread; // last: it starts once the members above exist
+};
+
+} // namespace
 
 // Kept buffers come back zeroed when asked, as they were otherwise; new memory is zero
 // either way.
@@ -209,7 +264,7 @@ TEST(BufferPool, SteadyRunsTakeNothingNew)
 }
 
 // A spare needed only now and then, when several users hold a buffer of its class at once
-// (the frames of threads coinciding), takes turns with the others and stays, however many
+// (the frames of threads coinciding), stays while its class is asked for, however many
 // buffers come back between those moments; a class no longer asked for is given back.
 TEST(BufferPool, SparesOfAClassInUseTakeTurns)
 {
@@ -280,4 +335,90 @@ TEST(BufferPoolThreads, HoldersNeverShareABuffer)
     EXPECT_EQ(gauge.Bytes(), 0);
     EXPECT_LE(pool.KeptBytes(), CBufferPool::kKeptBytes);
     EXPECT_GT(pool.KeptBytes(), 0u);
+}
+
+// Which spare a request takes: the one the requesting thread gave back last, else the one
+// any thread gave back last; never the spare kept longest, whose memory has gone cold.
+TEST(BufferPoolThreads, TakesTheTakersLatestReturnFirst)
+{
+    struct Step {
+        int nThread;
+        int nBuffer; // given back, or expected when taken
+    };
+    struct Case {
+        const char* sName;
+        std::vector<Step> oReleases;
+        std::vector<Step> oTakes;
+    };
+    const Case cases[] = {
+        {"one thread: latest first", {{0, 0}, {0, 1}, {0, 2}}, {{0, 2}, {0, 1}, {0, 0}}},
+        {"own return before a later one of another thread", {{0, 0}, {0, 1}, {1, 2}}, {{0, 1}, {1, 2}, {0, 0}}},
+        {"none of its own: the latest of any thread", {{1, 0}, {1, 1}, {0, 2}}, {{2, 2}, {2, 1}, {2, 0}}},
+        {"own first, then the latest of the others", {{0, 0}, {1, 1}, {0, 2}}, {{1, 1}, {1, 2}, {1, 0}}},
+    };
+    const std::size_t bytes = std::size_t{1} << 20;
+    CStepThread threads[3];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName);
+        CBufferPool pool;
+        uint8_t* buffers[3];
+        for (uint8_t*& p : buffers)
+            ASSERT_NE(p = pool.Acquire(bytes, BufferBytes::Zeroed), nullptr);
+        for (const Step& step : c.oReleases)
+            threads[step.nThread].Run([&] { pool.Release(buffers[step.nBuffer], bytes); });
+        std::vector<uint8_t*> taken;
+        for (const Step& step : c.oTakes) {
+            uint8_t* p = nullptr;
+            threads[step.nThread].Run([&] { p = pool.Acquire(bytes, BufferBytes::Settled); });
+            EXPECT_EQ(p, buffers[step.nBuffer]) << "take " << taken.size() << " on thread " << step.nThread;
+            taken.push_back(p);
+        }
+        for (uint8_t* p : taken)
+            pool.Release(p, bytes);
+    }
+}
+
+// Objects drawing side by side on their own threads, each taking a frame-sized and a
+// smaller buffer a frame and giving them back when the frame ends, in an order that varies
+// from frame to frame: after the first frame each thread gets its own buffers back, as it
+// left them, and no buffer moves between threads.
+TEST(BufferPoolThreads, ThreadsDrawingSideBySideKeepTheirOwnBuffers)
+{
+    constexpr int kThreads = 4, kFrames = 40;
+    const std::size_t sizes[] = {std::size_t{2} << 20, std::size_t{1} << 20};
+    CBufferPool pool;
+    CStepThread threads[kThreads];
+    std::vector<uint8_t*> first[kThreads], held[kThreads];
+    int moved = 0, changed = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        for (int k = 0; k < kThreads; ++k) {
+            const int t = (k + frame) % kThreads;
+            threads[t].Run([&, t] {
+                const auto mark = static_cast<uint8_t>(t + 1);
+                for (std::size_t n : sizes) {
+                    uint8_t* p = pool.Acquire(n, BufferBytes::Settled);
+                    ASSERT_NE(p, nullptr);
+                    if (frame > 0 && (p[0] != mark || p[n - 1] != mark))
+                        ++changed;
+                    p[0] = p[n - 1] = mark;
+                    held[t].push_back(p);
+                }
+            });
+        }
+        for (int k = 0; k < kThreads; ++k) {
+            const int t = (kThreads - 1 + frame * 3 - k + kThreads * kFrames) % kThreads;
+            if (frame == 0)
+                first[t] = held[t];
+            else if (held[t] != first[t])
+                ++moved;
+            threads[t].Run([&, t] {
+                for (std::size_t i = 0; i < held[t].size(); ++i)
+                    pool.Release(held[t][i], sizes[i]);
+                held[t].clear();
+            });
+        }
+    }
+    EXPECT_EQ(moved, 0) << "frames whose buffers were not the thread's own";
+    EXPECT_EQ(changed, 0) << "buffers that came back other than the thread left them";
+    EXPECT_EQ(pool.KeptBytes(), kThreads * (CBufferPool::ClassBytes(sizes[0]) + CBufferPool::ClassBytes(sizes[1])));
 }
