@@ -130,8 +130,9 @@ TEST_F(KeyedDrawRowsTest, EveryResampledFormGivesThePlainBytesAndTheSeparateStag
                         EXPECT_EQ(with(KeyedNearestRowAvx2), plain);
 #endif
 #if defined(ORBEL_KEYED_DRAW_AVX512)
-                    if (KeyedDrawAvx512Supported())
+                    if (KeyedDrawAvx512Supported()) {
                         EXPECT_EQ(with(KeyedNearestRowAvx512), plain);
+                    }
 #endif
                     // The separate stages: the window keyed and capped as a copy, then drawn.
                     std::vector<std::uint32_t> keyedWindow = window;

@@ -15,6 +15,10 @@ constexpr DrawKernels kSets[] = {
     {CpuLevel::Avx2, "avx2", BilinearRowAvx2, NearestRowAvx2, CopyOverRowSse2, CopyOntoClearRowSse2,
      PremultiplyRowSse2},
 #endif
+#if defined(ORBEL_GDIPLUS_AVX512)
+    {CpuLevel::Avx512, "avx512", BilinearRowAvx2, NearestRowAvx512, CopyOverRowSse2, CopyOntoClearRowSse2,
+     PremultiplyRowSse2},
+#endif
 };
 
 } // namespace
