@@ -1,5 +1,4 @@
-// AVX-512 forms of PixelMath.h's source-over of non-premultiplied pixels, sixteen at a
-// time; included only by files compiled with AVX-512 (F, BW, VL) and AVX2. Every function
+// AVX-512 forms of PixelMath.h's source-over, sixteen pixels at a time; included only by files compiled with AVX-512 (F, BW, VL) and AVX2. Every function
 // gives exactly the plain values, lane by lane.
 #pragma once
 
@@ -48,6 +47,27 @@ ORBEL_GDIPLUS_INLINE __m512i StraightOver16(__m512i pixels, __m512i target, __mm
     const __m256i low = Avx2::BlendStraightOver8(_mm512_castsi512_si256(pixels), _mm512_castsi512_si256(target));
     const __m256i high =
         Avx2::BlendStraightOver8(_mm512_extracti64x4_epi64(pixels, 1), _mm512_extracti64x4_epi64(target, 1));
+    return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+}
+
+// BlendOver of sixteen premultiplied samples over target pixels, of which only the lanes
+// in `valid` count: over opaque targets the target's share is 255 - sa exactly and the
+// result opaque; otherwise by the AVX2 form, half by half.
+ORBEL_GDIPLUS_INLINE __m512i PremultipliedOver16(__m512i sample, __m512i target, __mmask16 valid) noexcept
+{
+    const __m512i alphaMask = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    if (_mm512_mask_cmpneq_epi32_mask(valid, _mm512_and_si512(target, alphaMask), alphaMask) == 0) {
+        const __m512i zero = _mm512_setzero_si512();
+        const __m512i alphaWords = _mm512_set4_epi32(0x0F0E0F0E, 0x0F0E0F0E, 0x07060706, 0x07060706);
+        const auto over = [&](__m512i wide, __m512i under) {
+            const __m512i kept = _mm512_sub_epi16(_mm512_set1_epi16(255), _mm512_shuffle_epi8(wide, alphaWords));
+            return _mm512_add_epi16(wide, Div255(_mm512_mullo_epi16(under, kept)));
+        };
+        return _mm512_packus_epi16(over(_mm512_unpacklo_epi8(sample, zero), _mm512_unpacklo_epi8(target, zero)),
+                                   over(_mm512_unpackhi_epi8(sample, zero), _mm512_unpackhi_epi8(target, zero)));
+    }
+    const __m256i low = Avx2::BlendOver8(_mm512_castsi512_si256(sample), _mm512_castsi512_si256(target));
+    const __m256i high = Avx2::BlendOver8(_mm512_extracti64x4_epi64(sample, 1), _mm512_extracti64x4_epi64(target, 1));
     return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
 }
 

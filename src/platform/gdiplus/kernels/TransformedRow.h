@@ -45,6 +45,7 @@ void BilinearRowAvx2(const TransformedRow& row) noexcept;
 void NearestRowAvx2(const TransformedRow& row) noexcept;
 #endif
 #if defined(ORBEL_GDIPLUS_AVX512)
+void BilinearRowAvx512(const TransformedRow& row) noexcept;
 void NearestRowAvx512(const TransformedRow& row) noexcept;
 #endif
 
