@@ -16,8 +16,8 @@ constexpr DrawKernels kSets[] = {
      PremultiplyRowSse2},
 #endif
 #if defined(ORBEL_GDIPLUS_AVX512)
-    {CpuLevel::Avx512, "avx512", BilinearRowAvx512, NearestRowAvx512, CopyOverRowSse2, CopyOntoClearRowSse2,
-     PremultiplyRowSse2},
+    {CpuLevel::Avx512, "avx512", BilinearRowAvx512, NearestRowAvx512, CopyOverRowAvx512, CopyOntoClearRowSse2,
+     PremultiplyRowAvx512},
 #endif
 };
 
