@@ -16,14 +16,18 @@ using namespace OrbelGdiplus::Avx512;
 
 namespace {
 
-// Three loops over a chunk of up to kKeyedChunk samples on the stack: the samples
+// Samples a chunk holds: a whole row of most pictures, so that each loop below is left
+// once a row.
+constexpr std::size_t kChunk = 1024;
+
+// Three loops over a chunk of up to kChunk samples on the stack: the samples
 // gathered and keyed, those inside the key's band listed as they go (no branch on them);
 // the listed ones given their band's alpha, one by one; all capped and blended. Lanes
 // past the run are neither read nor written.
 template <bool kKeyed>
 void KeyedRow(const TransformedRow& row, const OverlayAlpha& alpha) noexcept
 {
-    static_assert(kKeyedChunk % 16 == 0 && kKeyedChunk <= 65536);
+    static_assert(kChunk % 16 == 0 && kChunk <= 65536);
     const ChromaKeyLanesAvx512 key = MakeChromaKeyLanesAvx512(alpha.m_oKey);
     // The colour bytes are at most 255 already, so a bytewise minimum caps the alpha alone.
     const __m512i cap = _mm512_set1_epi32(static_cast<int>(0x00FFFFFFu | (std::uint32_t{alpha.m_nLevel} << 24)));
@@ -32,13 +36,15 @@ void KeyedRow(const TransformedRow& row, const OverlayAlpha& alpha) noexcept
     Lanes at{StartLane(row.nX, row.nStepX), StartLane(row.nY, row.nStepY)};
     const __m512i stepX = StepLanes(row.nStepX);
     const __m512i stepY = StepLanes(row.nStepY);
-    alignas(64) std::uint32_t chunk[kKeyedChunk];
+    alignas(64) std::uint32_t chunk[kChunk];
     // Band lanes as (index in the chunk << 16) | entry; room for a whole step past the end.
-    alignas(64) std::uint32_t band[kKeyedChunk + 16];
+    alignas(64) std::uint32_t band[kChunk + 16];
     auto* chunkBytes = reinterpret_cast<unsigned char*>(chunk);
     for (std::size_t done = 0; done < row.nCount;) {
-        const std::size_t n = std::min(kKeyedChunk, row.nCount - done);
+        const std::size_t n = std::min(kChunk, row.nCount - done);
         std::size_t banded = 0;
+        // The chunk's index of each lane, in the top half of a listed lane.
+        __m512i lanesAt = _mm512_slli_epi32(laneIndex, 16);
         for (std::size_t g = 0; 16 * g < n; ++g) {
             const __mmask16 valid = FirstLanes(n - 16 * g);
             __m512i sample = Nearest16(row, at, valid);
@@ -48,16 +54,22 @@ void KeyedRow(const TransformedRow& row, const OverlayAlpha& alpha) noexcept
                 __m512i entries;
                 sample = ChromaKeyOutsideBand16Avx512(key, sample, &inBand, &entries);
                 inBand &= valid;
-                const __m512i listed = _mm512_or_si512(
-                    entries, _mm512_slli_epi32(_mm512_add_epi32(laneIndex, _mm512_set1_epi32(static_cast<int>(16 * g))), 16));
+                const __m512i listed = _mm512_add_epi32(entries, lanesAt);
                 _mm512_storeu_si512(band + banded, _mm512_maskz_compress_epi32(inBand, listed));
                 banded += static_cast<std::size_t>(__builtin_popcount(inBand));
             }
             _mm512_store_si512(chunk + 16 * g, sample);
+            lanesAt = _mm512_add_epi32(lanesAt, _mm512_set1_epi32(16 << 16));
         }
-        for (std::size_t k = 0; k < banded; ++k) {
-            unsigned char& a = chunkBytes[4 * (band[k] >> 16) + 3];
-            a = std::min(a, key.pBand[band[k] & 0xFFFF]);
+        // Without composeAlpha the listed lanes' alpha is 255, so the entry is the alpha.
+        if (key.bComposeAlpha) {
+            for (std::size_t k = 0; k < banded; ++k) {
+                unsigned char& a = chunkBytes[4 * (band[k] >> 16) + 3];
+                a = std::min(a, key.pBand[band[k] & 0xFFFF]);
+            }
+        } else {
+            for (std::size_t k = 0; k < banded; ++k)
+                chunkBytes[4 * (band[k] >> 16) + 3] = key.pBand[band[k] & 0xFFFF];
         }
         unsigned char* target = row.pTarget + 4 * done;
         for (std::size_t g = 0; 16 * g < n; ++g, target += 64) {
