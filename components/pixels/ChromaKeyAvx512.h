@@ -16,7 +16,7 @@ struct ChromaKeyLanesAvx512 {
     __m512i oKeyedUpTo;
     __m512i oBelowOpaque;
     __m128i oBandShift;
-    const unsigned char* pBand; // the entries, with three spare bytes after the last
+    const unsigned char* pBand; // the band's entries
     bool bComposeAlpha;
 };
 
