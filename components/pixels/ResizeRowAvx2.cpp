@@ -2,9 +2,9 @@
 // step, each 128-bit lane doing what an SSE2 step does; the two lanes' results are put
 // back in order when stored. The plane row pass has an AVX2 step for filters of at most
 // four taps (stride 4, the common bilinear and moderate reductions) and leaves the others
-// to SSE2. The BGRA row pass makes four outputs a step, two per register (one per 128-bit
-// lane, its four channels in 32-bit lanes), and divides as the SSE2 pass does, lane for
-// lane, so its quotients are the same.
+// to SSE2. The BGRA row pass makes eight outputs a step, two per register (one per 128-bit
+// lane, its four channels in 32-bit lanes), with the SSE2 pass's multiply-adds of values
+// less 32768 and its division.
 #include "PixelKernels.h"
 
 #if defined(ORBEL_HAVE_AVX2)
@@ -72,45 +72,10 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i FourTaps(const std::int16_t* in, const st
     return _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
 }
 
-// The weights of taps t, t + 1 of four outputs (32-bit words of v, output 0 first) spread
-// for the products of outputs 0, 1 (first) and 2, 3 (second): each 128-bit lane holds its
-// output's weight of tap t four times, then that of tap t + 1 four times.
-ORBEL_KERNEL_INLINE ORBEL_AVX2 void SpreadWeights(__m128i v, __m256i& first, __m256i& second) noexcept
+// floor(n / d) in each lane: the SSE2 pass's Quotients, lane for lane.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i Quotients(__m256i n, __m256i d) noexcept
 {
-    const __m256i both = _mm256_broadcastsi128_si256(v);
-    const __m256i low = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 4, 5, 4, 5, 4, 5, 4, 5, 6, 7,
-                                         6, 7, 6, 7, 6, 7);
-    first = _mm256_shuffle_epi8(both, low);
-    second = _mm256_shuffle_epi8(both, _mm256_add_epi8(low, _mm256_set1_epi8(8)));
-}
-
-ORBEL_KERNEL_INLINE ORBEL_AVX2 __m128i WeightPair(const std::int16_t* w) noexcept
-{
-    std::int32_t pair;
-    std::memcpy(&pair, w, 4);
-    return _mm_cvtsi32_si128(pair);
-}
-
-// The 32-bit words at w, w + stride, w + 2 stride and w + 3 stride.
-ORBEL_KERNEL_INLINE ORBEL_AVX2 __m128i WeightPairs(const std::int16_t* w, std::size_t stride) noexcept
-{
-    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(WeightPair(w), WeightPair(w + stride)),
-                              _mm_unpacklo_epi32(WeightPair(w + 2 * stride), WeightPair(w + 3 * stride)));
-}
-
-// Two pixels' values from a in lane 0 and from b in lane 1.
-ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i PixelPairs(const std::uint16_t* a, const std::uint16_t* b) noexcept
-{
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a))),
-                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), 1);
-}
-
-// sums plus the 32-bit products of unsigned values and weights, both pixels of a lane
-// added into its four channels.
-ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i AddProducts(__m256i sums, __m256i values, __m256i weights) noexcept
-{
-    const __m256i low = _mm256_mullo_epi16(values, weights), high = _mm256_mulhi_epu16(values, weights);
-    return _mm256_add_epi32(sums, _mm256_add_epi32(_mm256_unpacklo_epi16(low, high), _mm256_unpackhi_epi16(low, high)));
+    return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), _mm256_cvtepi32_ps(d)));
 }
 
 // P_b, P_g, P_r and S of one output in each lane to its colours and alpha. Where both
@@ -122,17 +87,67 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i Unpremultiply(__m256i p) noexcept
         return _mm256_srli_epi32(_mm256_add_epi32(p, _mm256_set1_epi32(128)), 8);
     const __m256i colour = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(p, 8), p), _mm256_srli_epi32(s, 1));
     const __m256i numerator = _mm256_blend_epi32(colour, _mm256_sub_epi32(s, _mm256_set1_epi32(128)), 0x88);
-    const __m256 divisor = _mm256_blend_ps(_mm256_cvtepi32_ps(s), _mm256_set1_ps(255.0f), 0x88);
-    return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(numerator), divisor));
+    return Quotients(numerator, _mm256_blend_epi32(s, _mm256_set1_epi32(255), 0x88));
 }
 
-// Outputs 0 | 1 and 2 | 3 as 16 bytes in order.
-ORBEL_KERNEL_INLINE ORBEL_AVX2 void StoreFourPixels(BYTE* out, __m256i first, __m256i second) noexcept
+// Two pixels from a in lane 0 and two from b in lane 1, less 32768 as signed 16-bit
+// values, in the order b0 b1 g0 g1 r0 r1 a0 a1 of each lane: what multiply-adds with a
+// pair of weights per lane make the row pass's sums of.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i SignedPairs(const std::uint16_t* a, const std::uint16_t* b) noexcept
 {
-    const __m256i words = _mm256_packs_epi32(first, second); // 0, 2 | 1, 3
-    const __m256i bytes = _mm256_packus_epi16(words, words);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     _mm_unpacklo_epi32(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)));
+    const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
+    const __m256i order = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3, 10,
+                                           11, 4, 5, 12, 13, 6, 7, 14, 15);
+    const __m256i two = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(b), reinterpret_cast<const __m128i*>(a));
+    return _mm256_shuffle_epi8(_mm256_xor_si256(two, flip), order);
+}
+
+// The row pass's P_b, P_g, P_r and S of two outputs, the first in lane 0, whose taps start
+// at pixels first and second of in (stride of them, even; weights at w and w + stride), as
+// the SSE2 pass's RowSums makes them.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i TwoRowSums(const std::uint16_t* in, std::int32_t first, std::int32_t second,
+                                                  const std::int16_t* w, std::size_t stride) noexcept
+{
+    const std::uint16_t* a = in + 4 * static_cast<std::size_t>(first);
+    const std::uint16_t* b = in + 4 * static_cast<std::size_t>(second);
+    __m256i sum = _mm256_set1_epi32((1 << 29) + (1 << 13));
+    for (std::size_t t = 0; t < stride; t += 2) {
+        std::int32_t pairA, pairB;
+        std::memcpy(&pairA, w + t, 4);
+        std::memcpy(&pairB, w + stride + t, 4);
+        const __m256i weights = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(pairA)), _mm_set1_epi32(pairB), 1);
+        sum = _mm256_add_epi32(sum, _mm256_madd_epi16(SignedPairs(a + 4 * t, b + 4 * t), weights));
+    }
+    return _mm256_srli_epi32(sum, 14);
+}
+
+// TwoRowSums of outputs 2i and 2i + 1 of eight of two taps each, whose weight pairs are the
+// 32-bit words of weights.
+template <int i>
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i TwoRowSumsOfTwoTaps(const std::uint16_t* in, const std::int32_t* starts,
+                                                           __m256i weights) noexcept
+{
+    const __m256i spread = _mm256_setr_epi32(2 * i, 2 * i, 2 * i, 2 * i, 2 * i + 1, 2 * i + 1, 2 * i + 1, 2 * i + 1);
+    const __m256i values = SignedPairs(in + 4 * static_cast<std::size_t>(starts[2 * i]),
+                                       in + 4 * static_cast<std::size_t>(starts[2 * i + 1]));
+    const __m256i sum = _mm256_madd_epi16(values, _mm256_permutevar8x32_epi32(weights, spread));
+    return _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32((1 << 29) + (1 << 13))), 14);
+}
+
+// Outputs j and j + 1 of the row pass, in lanes 0 and 1.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i TwoOutputs(const std::uint16_t* in, const ResizeTaps& taps, std::size_t j) noexcept
+{
+    const std::size_t stride = taps.m_nStride;
+    return Unpremultiply(TwoRowSums(in, taps.m_pStarts[j], taps.m_pStarts[j + 1], taps.m_pWeights + j * stride, stride));
+}
+
+// Outputs 0 | 1, 2 | 3, 4 | 5 and 6 | 7 as 32 bytes in order.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void StoreEightPixels(BYTE* out, __m256i q0, __m256i q1, __m256i q2, __m256i q3) noexcept
+{
+    // Packing leaves outputs 0, 2, 4, 6 | 1, 3, 5, 7.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(q0, q1), _mm256_packs_epi32(q2, q3));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permutevar8x32_epi32(bytes, order));
 }
 
 // Whether the eight pixels from byte offset of every row are opaque.
@@ -194,67 +209,6 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 void MeanOfTwoRows(const BYTE* const* rows, std::
         StoreInOrder(out + 4 * x, _mm256_avg_epu16(a[0], b[0]), _mm256_avg_epu16(a[1], b[1]));
     }
     ResizeColumnsBgraSse2(rows, kHalves, 2, out, pixels, x);
-}
-
-// Four outputs of two taps weighted 8192 each: (8192 a + 8192 b + 2^13) >> 14 is the
-// rounded-up mean of the two pixels.
-ORBEL_KERNEL_INLINE ORBEL_AVX2 void FourMeans(const std::uint16_t* const* p, BYTE* out) noexcept
-{
-    const __m256i first = PixelPairs(p[0], p[1]), second = PixelPairs(p[2], p[3]);
-    // Outputs 0, 2 | 1, 3.
-    const __m256i means = _mm256_avg_epu16(_mm256_unpacklo_epi64(first, second), _mm256_unpackhi_epi64(first, second));
-    const __m256i zero = _mm256_setzero_si256();
-    StoreFourPixels(out, Unpremultiply(_mm256_unpacklo_epi16(means, zero)),
-                    Unpremultiply(_mm256_unpackhi_epi16(means, zero)));
-}
-
-ORBEL_KERNEL_INLINE ORBEL_AVX2 bool AreHalves(__m128i weights) noexcept
-{
-    return _mm_movemask_epi8(_mm_cmpeq_epi16(weights, _mm_set1_epi16(8192))) == 0xFFFF;
-}
-
-ORBEL_KERNEL_INLINE ORBEL_AVX2 void FourSources(const std::uint16_t* in, const std::int32_t* starts,
-                                                const std::uint16_t* (&p)[4]) noexcept
-{
-    p[0] = in + 4 * static_cast<std::size_t>(starts[0]);
-    p[1] = in + 4 * static_cast<std::size_t>(starts[1]);
-    p[2] = in + 4 * static_cast<std::size_t>(starts[2]);
-    p[3] = in + 4 * static_cast<std::size_t>(starts[3]);
-}
-
-// Four outputs of two taps.
-ORBEL_KERNEL_INLINE ORBEL_AVX2 void FourOfTwoTaps(const std::uint16_t* in, const std::int32_t* starts,
-                                                  const std::int16_t* w, BYTE* out) noexcept
-{
-    const std::uint16_t* p[4];
-    FourSources(in, starts, p);
-    const __m128i weights = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
-    if (AreHalves(weights)) {
-        FourMeans(p, out);
-        return;
-    }
-    const __m256i round = _mm256_set1_epi32(1 << 13);
-    __m256i weightsFirst, weightsSecond;
-    SpreadWeights(weights, weightsFirst, weightsSecond);
-    const __m256i first = AddProducts(round, PixelPairs(p[0], p[1]), weightsFirst);
-    const __m256i second = AddProducts(round, PixelPairs(p[2], p[3]), weightsSecond);
-    StoreFourPixels(out, Unpremultiply(_mm256_srli_epi32(first, 14)), Unpremultiply(_mm256_srli_epi32(second, 14)));
-}
-
-// Four outputs of an even stride of taps.
-ORBEL_KERNEL_INLINE ORBEL_AVX2 void FourOfManyTaps(const std::uint16_t* in, const std::int32_t* starts,
-                                                   const std::int16_t* w, std::size_t stride, BYTE* out) noexcept
-{
-    const std::uint16_t* p[4];
-    FourSources(in, starts, p);
-    __m256i first = _mm256_set1_epi32(1 << 13), second = first;
-    for (std::size_t t = 0; t < stride; t += 2) {
-        __m256i weightsFirst, weightsSecond;
-        SpreadWeights(WeightPairs(w + t, stride), weightsFirst, weightsSecond);
-        first = AddProducts(first, PixelPairs(p[0] + 4 * t, p[1] + 4 * t), weightsFirst);
-        second = AddProducts(second, PixelPairs(p[2] + 4 * t, p[3] + 4 * t), weightsSecond);
-    }
-    StoreFourPixels(out, Unpremultiply(_mm256_srli_epi32(first, 14)), Unpremultiply(_mm256_srli_epi32(second, 14)));
 }
 
 } // namespace
@@ -322,11 +276,18 @@ ORBEL_AVX2 void ResizeRowBgraAvx2(const std::uint16_t* in, const ResizeTaps& tap
     const std::size_t stride = taps.m_nStride;
     std::size_t k = 0;
     if (stride == 2) {
-        for (; k + 4 <= taps.m_nCount; k += 4)
-            FourOfTwoTaps(in, taps.m_pStarts + k, taps.m_pWeights + 2 * k, out + 4 * k);
+        for (; k + 8 <= taps.m_nCount; k += 8) {
+            const std::int32_t* starts = taps.m_pStarts + k;
+            const __m256i weights = Load(taps.m_pWeights + 2 * k);
+            StoreEightPixels(out + 4 * k, Unpremultiply(TwoRowSumsOfTwoTaps<0>(in, starts, weights)),
+                             Unpremultiply(TwoRowSumsOfTwoTaps<1>(in, starts, weights)),
+                             Unpremultiply(TwoRowSumsOfTwoTaps<2>(in, starts, weights)),
+                             Unpremultiply(TwoRowSumsOfTwoTaps<3>(in, starts, weights)));
+        }
     } else {
-        for (; k + 4 <= taps.m_nCount; k += 4)
-            FourOfManyTaps(in, taps.m_pStarts + k, taps.m_pWeights + k * stride, stride, out + 4 * k);
+        for (; k + 8 <= taps.m_nCount; k += 8)
+            StoreEightPixels(out + 4 * k, TwoOutputs(in, taps, k), TwoOutputs(in, taps, k + 2), TwoOutputs(in, taps, k + 4),
+                             TwoOutputs(in, taps, k + 6));
     }
     const ResizeTaps rest{taps.m_pStarts + k, taps.m_pWeights + k * stride, stride, taps.m_nCount - k};
     ResizeRowBgraSse2(in, rest, out + 4 * k);
