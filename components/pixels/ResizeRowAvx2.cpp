@@ -271,6 +271,23 @@ ORBEL_AVX2 void HalveBgraAvx2(const BYTE* row0, const BYTE* row1, BYTE* out, std
     HalveBgraSse2(row0, row1, out, pixels, k);
 }
 
+ORBEL_AVX2 void HalvePlaneAvx2(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t count) noexcept
+{
+    const __m256i ones = _mm256_set1_epi8(1), two = _mm256_set1_epi16(2);
+    std::size_t k = 0;
+    for (; k + 32 <= count; k += 32) {
+        // The sums of the byte pairs of both rows, 16 outputs per vector.
+        const __m256i first = _mm256_add_epi16(_mm256_maddubs_epi16(Load(row0 + 2 * k), ones),
+                                               _mm256_maddubs_epi16(Load(row1 + 2 * k), ones));
+        const __m256i second = _mm256_add_epi16(_mm256_maddubs_epi16(Load(row0 + 2 * k + 32), ones),
+                                                _mm256_maddubs_epi16(Load(row1 + 2 * k + 32), ones));
+        const __m256i bytes = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(first, two), 2),
+                                                  _mm256_srli_epi16(_mm256_add_epi16(second, two), 2));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_permute4x64_epi64(bytes, _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+    HalvePlaneSse2(row0, row1, out, count, k);
+}
+
 ORBEL_AVX2 void ResizeRowBgraAvx2(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
 {
     const std::size_t stride = taps.m_nStride;

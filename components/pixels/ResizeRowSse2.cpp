@@ -321,6 +321,29 @@ void HalveBgraSse2(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t pi
     HalveBgraRange(row0, row1, out, k, pixels);
 }
 
+void HalvePlaneSse2(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t count) noexcept
+{
+    HalvePlaneSse2(row0, row1, out, count, 0);
+}
+
+void HalvePlaneSse2(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t count, std::size_t from) noexcept
+{
+    const __m128i low = _mm_set1_epi16(0xFF), two = _mm_set1_epi16(2);
+    // The sums of the byte pairs of 16 bytes of each row, in 16-bit lanes.
+    const auto pairSums = [&](std::size_t offset) {
+        const __m128i a = Load(row0 + offset), b = Load(row1 + offset);
+        return _mm_add_epi16(_mm_add_epi16(_mm_and_si128(a, low), _mm_srli_epi16(a, 8)),
+                             _mm_add_epi16(_mm_and_si128(b, low), _mm_srli_epi16(b, 8)));
+    };
+    std::size_t k = from;
+    for (; k + 16 <= count; k += 16) {
+        const __m128i first = _mm_srli_epi16(_mm_add_epi16(pairSums(2 * k), two), 2);
+        const __m128i second = _mm_srli_epi16(_mm_add_epi16(pairSums(2 * k + 16), two), 2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(first, second));
+    }
+    HalvePlaneRange(row0, row1, out, k, count);
+}
+
 void ResizeRowBgraSse2(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
 {
     const std::size_t stride = taps.m_nStride;
