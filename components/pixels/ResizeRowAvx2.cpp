@@ -134,11 +134,11 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i TwoRowSumsOfTwoTaps(const std::uint16_t* 
     return _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32((1 << 29) + (1 << 13))), 14);
 }
 
-// Outputs j and j + 1 of the row pass, in lanes 0 and 1.
-ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i TwoOutputs(const std::uint16_t* in, const ResizeTaps& taps, std::size_t j) noexcept
+// The row pass's sums of outputs j and j + 1, in lanes 0 and 1.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i TwoSums(const std::uint16_t* in, const ResizeTaps& taps, std::size_t j) noexcept
 {
     const std::size_t stride = taps.m_nStride;
-    return Unpremultiply(TwoRowSums(in, taps.m_pStarts[j], taps.m_pStarts[j + 1], taps.m_pWeights + j * stride, stride));
+    return TwoRowSums(in, taps.m_pStarts[j], taps.m_pStarts[j + 1], taps.m_pWeights + j * stride, stride);
 }
 
 // Outputs 0 | 1, 2 | 3, 4 | 5 and 6 | 7 as 32 bytes in order.
@@ -148,6 +148,22 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 void StoreEightPixels(BYTE* out, __m256i q0, __m2
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(q0, q1), _mm256_packs_epi32(q2, q3));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permutevar8x32_epi32(bytes, order));
+}
+
+// The colours and alpha of eight outputs from their P_b, P_g, P_r and S (outputs 0 | 1,
+// 2 | 3, 4 | 5, 6 | 7), stored in order. S is at most 255 x 256 = 0xFF00, so the eight
+// are opaque when the S of all of them, and-ed, still has the bits of 0xFF00.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void StoreEightOutputs(BYTE* out, __m256i p0, __m256i p1, __m256i p2, __m256i p3) noexcept
+{
+    const __m256i alpha = _mm256_setr_epi32(0, 0, 0, kOpaqueSum, 0, 0, 0, kOpaqueSum);
+    const __m256i all = _mm256_and_si256(_mm256_and_si256(p0, p1), _mm256_and_si256(p2, p3));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(all, alpha), alpha)) == -1) {
+        const __m256i half = _mm256_set1_epi32(128);
+        StoreEightPixels(out, _mm256_srli_epi32(_mm256_add_epi32(p0, half), 8), _mm256_srli_epi32(_mm256_add_epi32(p1, half), 8),
+                         _mm256_srli_epi32(_mm256_add_epi32(p2, half), 8), _mm256_srli_epi32(_mm256_add_epi32(p3, half), 8));
+        return;
+    }
+    StoreEightPixels(out, Unpremultiply(p0), Unpremultiply(p1), Unpremultiply(p2), Unpremultiply(p3));
 }
 
 // Whether the eight pixels from byte offset of every row are opaque.
@@ -296,15 +312,14 @@ ORBEL_AVX2 void ResizeRowBgraAvx2(const std::uint16_t* in, const ResizeTaps& tap
         for (; k + 8 <= taps.m_nCount; k += 8) {
             const std::int32_t* starts = taps.m_pStarts + k;
             const __m256i weights = Load(taps.m_pWeights + 2 * k);
-            StoreEightPixels(out + 4 * k, Unpremultiply(TwoRowSumsOfTwoTaps<0>(in, starts, weights)),
-                             Unpremultiply(TwoRowSumsOfTwoTaps<1>(in, starts, weights)),
-                             Unpremultiply(TwoRowSumsOfTwoTaps<2>(in, starts, weights)),
-                             Unpremultiply(TwoRowSumsOfTwoTaps<3>(in, starts, weights)));
+            StoreEightOutputs(out + 4 * k, TwoRowSumsOfTwoTaps<0>(in, starts, weights),
+                              TwoRowSumsOfTwoTaps<1>(in, starts, weights), TwoRowSumsOfTwoTaps<2>(in, starts, weights),
+                              TwoRowSumsOfTwoTaps<3>(in, starts, weights));
         }
     } else {
         for (; k + 8 <= taps.m_nCount; k += 8)
-            StoreEightPixels(out + 4 * k, TwoOutputs(in, taps, k), TwoOutputs(in, taps, k + 2), TwoOutputs(in, taps, k + 4),
-                             TwoOutputs(in, taps, k + 6));
+            StoreEightOutputs(out + 4 * k, TwoSums(in, taps, k), TwoSums(in, taps, k + 2), TwoSums(in, taps, k + 4),
+                              TwoSums(in, taps, k + 6));
     }
     const ResizeTaps rest{taps.m_pStarts + k, taps.m_pWeights + k * stride, stride, taps.m_nCount - k};
     ResizeRowBgraSse2(in, rest, out + 4 * k);
