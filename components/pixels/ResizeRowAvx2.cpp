@@ -1,8 +1,8 @@
 // ResizeRow.h with AVX2: the arithmetic of the SSE2 kernels over twice the values per
 // step, each 128-bit lane doing what an SSE2 step does; the two lanes' results are put
-// back in order when stored. The plane row pass has an AVX2 step for filters of at most
-// four taps (stride 4, the common bilinear and moderate reductions) and leaves the others
-// to SSE2. The BGRA row pass makes eight outputs a step, two per register (one per 128-bit
+// back in order when stored. The plane row pass has AVX2 steps for filters of at most
+// four taps (stride 4, the common bilinear and moderate reductions) and for strides that
+// are multiples of eight (the stronger reductions); it leaves the others to SSE2. The BGRA row pass makes eight outputs a step, two per register (one per 128-bit
 // lane, its four channels in 32-bit lanes), with the SSE2 pass's multiply-adds of values
 // less 32768 and its division.
 #include "PixelKernels.h"
@@ -164,6 +164,40 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 void StoreEightOutputs(BYTE* out, __m256i p0, __m
         return;
     }
     StoreEightPixels(out, Unpremultiply(p0), Unpremultiply(p1), Unpremultiply(p2), Unpremultiply(p3));
+}
+
+// The plane row pass's products of outputs j (lane 0) and j + 1 (lane 1) over a stride
+// that is a multiple of eight, four partial sums each.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i TwoPlaneProducts(const std::int16_t* in, const ResizeTaps& taps,
+                                                        std::size_t j) noexcept
+{
+    const std::size_t stride = taps.m_nStride;
+    const std::int16_t* a = in + taps.m_pStarts[j];
+    const std::int16_t* b = in + taps.m_pStarts[j + 1];
+    const std::int16_t* w = taps.m_pWeights + j * stride;
+    __m256i sum = _mm256_setzero_si256();
+    for (std::size_t t = 0; t < stride; t += 8) {
+        const __m256i values =
+            _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(b + t), reinterpret_cast<const __m128i*>(a + t));
+        const __m256i weights = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(w + stride + t),
+                                                    reinterpret_cast<const __m128i*>(w + t));
+        sum = _mm256_add_epi32(sum, _mm256_madd_epi16(values, weights));
+    }
+    return sum;
+}
+
+// Plane outputs k ... k + 7 of a stride that is a multiple of eight, stored in order.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void EightPlaneOutputs(const std::int16_t* in, const ResizeTaps& taps, std::size_t k,
+                                                      BYTE* out) noexcept
+{
+    // Outputs 0, 2 | 1, 3 and 4, 6 | 5, 7 in halves, then 0, 2, 4, 6 | 1, 3, 5, 7.
+    const __m256i first = _mm256_hadd_epi32(TwoPlaneProducts(in, taps, k), TwoPlaneProducts(in, taps, k + 2));
+    const __m256i second = _mm256_hadd_epi32(TwoPlaneProducts(in, taps, k + 4), TwoPlaneProducts(in, taps, k + 6));
+    const __m256i sums = _mm256_add_epi32(_mm256_hadd_epi32(first, second), _mm256_set1_epi32(1 << 19));
+    const __m256i values = _mm256_srai_epi32(sums, 20);
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(values, values), _mm256_setzero_si256());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                     _mm_unpacklo_epi8(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)));
 }
 
 // Whether the eight pixels from byte offset of every row are opaque.
@@ -343,6 +377,9 @@ ORBEL_AVX2 void ResizeRowAvx2(const std::int16_t* in, const ResizeTaps& taps, BY
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(words, words));
         }
     }
+    if (taps.m_nStride % 8 == 0)
+        for (; k + 8 <= taps.m_nCount; k += 8)
+            EightPlaneOutputs(in, taps, k, out + k);
     const ResizeTaps rest{taps.m_pStarts + k, taps.m_pWeights + k * taps.m_nStride, taps.m_nStride, taps.m_nCount - k};
     ResizeRowSse2(in, rest, out + k);
 }
