@@ -104,7 +104,8 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i SignedPairs(const std::uint16_t* a, const
 
 // The row pass's P_b, P_g, P_r and S of two outputs, the first in lane 0, whose taps start
 // at pixels first and second of in (stride of them, even; weights at w and w + stride), as
-// the SSE2 pass's RowSums makes them.
+// the SSE2 pass's RowSums makes them, times 2^14 and not yet shifted: 2^14 P + r, r below
+// 2^14.
 ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i TwoRowSums(const std::uint16_t* in, std::int32_t first, std::int32_t second,
                                                   const std::int16_t* w, std::size_t stride) noexcept
 {
@@ -118,7 +119,7 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i TwoRowSums(const std::uint16_t* in, std::
         const __m256i weights = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(pairA)), _mm_set1_epi32(pairB), 1);
         sum = _mm256_add_epi32(sum, _mm256_madd_epi16(SignedPairs(a + 4 * t, b + 4 * t), weights));
     }
-    return _mm256_srli_epi32(sum, 14);
+    return sum;
 }
 
 // TwoRowSums of outputs 2i and 2i + 1 of eight of two taps each, whose weight pairs are the
@@ -131,10 +132,10 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i TwoRowSumsOfTwoTaps(const std::uint16_t* 
     const __m256i values = SignedPairs(in + 4 * static_cast<std::size_t>(starts[2 * i]),
                                        in + 4 * static_cast<std::size_t>(starts[2 * i + 1]));
     const __m256i sum = _mm256_madd_epi16(values, _mm256_permutevar8x32_epi32(weights, spread));
-    return _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32((1 << 29) + (1 << 13))), 14);
+    return _mm256_add_epi32(sum, _mm256_set1_epi32((1 << 29) + (1 << 13)));
 }
 
-// The row pass's sums of outputs j and j + 1, in lanes 0 and 1.
+// The row pass's unshifted sums of outputs j and j + 1, in lanes 0 and 1.
 ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i TwoSums(const std::uint16_t* in, const ResizeTaps& taps, std::size_t j) noexcept
 {
     const std::size_t stride = taps.m_nStride;
@@ -150,20 +151,23 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 void StoreEightPixels(BYTE* out, __m256i q0, __m2
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permutevar8x32_epi32(bytes, order));
 }
 
-// The colours and alpha of eight outputs from their P_b, P_g, P_r and S (outputs 0 | 1,
-// 2 | 3, 4 | 5, 6 | 7), stored in order. S is at most 255 x 256 = 0xFF00, so the eight
-// are opaque when the S of all of them, and-ed, still has the bits of 0xFF00.
+// The colours and alpha of eight outputs from their unshifted sums 2^14 P + r (outputs
+// 0 | 1, 2 | 3, 4 | 5, 6 | 7), stored in order. The alpha lane's sum is at most that of an
+// opaque output, 255 x 256 x 2^14 + 2^13, so the eight are opaque when their alpha sums,
+// and-ed, still have all its bits; then ((sum >> 14) + 128) >> 8 is (sum + 2^21) >> 22.
 ORBEL_KERNEL_INLINE ORBEL_AVX2 void StoreEightOutputs(BYTE* out, __m256i p0, __m256i p1, __m256i p2, __m256i p3) noexcept
 {
-    const __m256i alpha = _mm256_setr_epi32(0, 0, 0, kOpaqueSum, 0, 0, 0, kOpaqueSum);
+    constexpr int kOpaque = (kOpaqueSum << 14) + (1 << 13);
+    const __m256i alpha = _mm256_setr_epi32(0, 0, 0, kOpaque, 0, 0, 0, kOpaque);
     const __m256i all = _mm256_and_si256(_mm256_and_si256(p0, p1), _mm256_and_si256(p2, p3));
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(all, alpha), alpha)) == -1) {
-        const __m256i half = _mm256_set1_epi32(128);
-        StoreEightPixels(out, _mm256_srli_epi32(_mm256_add_epi32(p0, half), 8), _mm256_srli_epi32(_mm256_add_epi32(p1, half), 8),
-                         _mm256_srli_epi32(_mm256_add_epi32(p2, half), 8), _mm256_srli_epi32(_mm256_add_epi32(p3, half), 8));
+        const __m256i half = _mm256_set1_epi32(1 << 21);
+        StoreEightPixels(out, _mm256_srli_epi32(_mm256_add_epi32(p0, half), 22), _mm256_srli_epi32(_mm256_add_epi32(p1, half), 22),
+                         _mm256_srli_epi32(_mm256_add_epi32(p2, half), 22), _mm256_srli_epi32(_mm256_add_epi32(p3, half), 22));
         return;
     }
-    StoreEightPixels(out, Unpremultiply(p0), Unpremultiply(p1), Unpremultiply(p2), Unpremultiply(p3));
+    StoreEightPixels(out, Unpremultiply(_mm256_srli_epi32(p0, 14)), Unpremultiply(_mm256_srli_epi32(p1, 14)),
+                     Unpremultiply(_mm256_srli_epi32(p2, 14)), Unpremultiply(_mm256_srli_epi32(p3, 14)));
 }
 
 // The plane row pass's products of outputs j (lane 0) and j + 1 (lane 1) over a stride
