@@ -40,9 +40,7 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 void StoreInOrder(void* out, __m256i a, __m256i b
 // Unsigned 32-bit values below 2^16 as unsigned 16-bit lanes (per 128-bit lane).
 ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i PackUnsigned(__m256i low, __m256i high) noexcept
 {
-    const __m256i bias = _mm256_set1_epi32(32768);
-    const __m256i packed = _mm256_packs_epi32(_mm256_sub_epi32(low, bias), _mm256_sub_epi32(high, bias));
-    return _mm256_xor_si256(packed, _mm256_set1_epi16(static_cast<short>(0x8000)));
+    return _mm256_packus_epi32(low, high);
 }
 
 // Eight pixels (b, g, r, a) as (b, g, r, 255) times (a + 1) in unsigned 16-bit lanes:
