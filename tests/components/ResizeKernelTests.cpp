@@ -338,9 +338,9 @@ TEST(ResizeRow, HalvingAPlaneInOnePassGivesTheTwoPassesBytes)
 }
 
 // The BGRA row pass's division by the alpha sum S, for every S the columns pass can give
-// (255 to 255 x 256) and colour sums P from 0 to S, those whose quotient
-// (255 P + S / 2) / S is whole or one short of it among them: through a filter of one tap
-// per output, P and S are the row pass's input values themselves.
+// (255 to 255 x 256), with colour sums P of 0, S, random ones, and the first P at which the
+// quotient (255 P + S / 2) / S reaches a whole number (or passes it by one): through a
+// filter of one tap per output, P and S are the row pass's input values themselves.
 TEST(ResizeRow, BgraRowPassDividesExactlyForEveryAlphaSum)
 {
     TestRandom random(9013);
