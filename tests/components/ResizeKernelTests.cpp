@@ -339,8 +339,8 @@ TEST(ResizeRow, HalvingAPlaneInOnePassGivesTheTwoPassesBytes)
 
 // The BGRA row pass's division by the alpha sum S, for every S the columns pass can give
 // (255 to 255 x 256), with colour sums P of 0, S, random ones, and the first P at which the
-// quotient (255 P + S / 2) / S reaches a whole number (or passes it by one): through a
-// filter of one tap per output, P and S are the row pass's input values themselves.
+// numerator 255 P + S / 2 reaches a random multiple of S, or that multiple less one: through
+// a filter of one tap per output, P and S are the row pass's input values themselves.
 TEST(ResizeRow, BgraRowPassDividesExactlyForEveryAlphaSum)
 {
     TestRandom random(9013);
@@ -358,7 +358,7 @@ TEST(ResizeRow, BgraRowPassDividesExactlyForEveryAlphaSum)
             ASSERT_EQ(expected.All(), out.All()) << kernel.m_sName;
         }
     };
-    // P with 255 P + S / 2 at or just below a multiple of S, for quotient q.
+    // The least P with 255 P + S / 2 at least q S - below.
     const auto nearWhole = [](std::uint32_t s, std::uint32_t q, std::uint32_t below) {
         const std::int64_t n = std::int64_t(q) * s - below - s / 2;
         return static_cast<std::uint32_t>(std::clamp<std::int64_t>((n + 254) / 255, 0, s));
