@@ -391,6 +391,14 @@ ORBEL_AVX2 void ResizeColumnsAvx2(const BYTE* const* rows, const std::int16_t* w
 {
     const __m256i round = _mm256_set1_epi32(1 << 7);
     std::size_t x = 0;
+    if (taps == 2 && weights[0] == 8192 && weights[1] == 8192) {
+        // Two halves: (8192 a + 8192 b + 2^7) >> 8 is 32 (a + b) exactly.
+        for (; x + 16 <= count; x += 16) {
+            const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[0] + x)));
+            const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[1] + x)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_slli_epi16(_mm256_add_epi16(a, b), 5));
+        }
+    }
     for (; x + 32 <= count; x += 32) {
         __m256i sums[4] = {round, round, round, round};
         AddTapPairs(rows, weights, taps, x, sums);

@@ -191,6 +191,17 @@ void ResizeColumnsSse2(const BYTE* const* rows, const std::int16_t* weights, std
 {
     const __m128i round = _mm_set1_epi32(1 << 7);
     std::size_t x = from;
+    if (taps == 2 && weights[0] == 8192 && weights[1] == 8192) {
+        // Two halves: (8192 a + 8192 b + 2^7) >> 8 is 32 (a + b) exactly.
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 16 <= count; x += 16) {
+            const __m128i a = Load(rows[0] + x), b = Load(rows[1] + x);
+            __m128i* target = reinterpret_cast<__m128i*>(out + x);
+            _mm_storeu_si128(target, _mm_slli_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)), 5));
+            _mm_storeu_si128(target + 1,
+                             _mm_slli_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)), 5));
+        }
+    }
     for (; x + 16 <= count; x += 16) {
         __m128i sums[4] = {round, round, round, round};
         AddTapPairs(rows, weights, taps, x, sums);
