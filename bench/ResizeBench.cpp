@@ -4,7 +4,7 @@
 // (memcpy through buffers that rotate beyond the caches). The source is random bytes and
 // stays warm, as the frame the stage has just been handed. Each resize reports, as the
 // counter "copies", its time over that of the cold copy of the same bytes measured just
-// before it (when the copy ran).
+// before it (when the copy ran; the copy itself reports 1).
 #include "convert/CPictureBuffer.h"
 #include "convert/CPictureResizer.h"
 #include "pixels/ResizeRow.h"
@@ -94,6 +94,8 @@ void ColdCopy(benchmark::State& state, PixelLayout layout, int factor)
         benchmark::ClobberMemory();
     }
     CopySeconds()[{static_cast<int>(layout), factor}] = Seconds(start, state);
+    // Every row carries the counter, as the CSV report needs.
+    state.counters["copies"] = 1.0;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
