@@ -2,7 +2,9 @@
 // (opaque, as a video frame is, and with random alpha) and planar 4:2:0, with every resize
 // kernel this processor runs; each beside a cold copy of the bytes the resize writes
 // (memcpy through buffers that rotate beyond the caches). The source is random bytes and
-// stays warm, as the frame the stage has just been handed.
+// stays warm, as the frame the stage has just been handed. Each resize reports, as the
+// counter "copies", its time over that of the cold copy of the same bytes measured just
+// before it (when the copy ran; the copy itself reports 1).
 #include "convert/CPictureBuffer.h"
 #include "convert/CPictureResizer.h"
 #include "pixels/ResizeRow.h"
@@ -10,7 +12,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +35,19 @@ std::size_t PictureBytes(PixelLayout layout, LONG width, LONG height)
 
 enum class Alpha { Opaque, Random };
 
+// Seconds per iteration of the last cold copy of each layout and factor.
+std::map<std::pair<int, int>, double>& CopySeconds()
+{
+    static std::map<std::pair<int, int>, double> seconds;
+    return seconds;
+}
+
+double Seconds(std::chrono::steady_clock::time_point from, benchmark::State& state)
+{
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - from;
+    return state.iterations() ? elapsed.count() / static_cast<double>(state.iterations()) : 0.0;
+}
+
 void Randomise(const Picture& picture, Alpha alpha)
 {
     std::mt19937 random(12345);
@@ -48,11 +65,15 @@ void Resize(benchmark::State& state, PixelLayout layout, Alpha alpha, const Resi
     Randomise(source, alpha);
     CPictureResizer resizer(*kernel);
     resizer.Resize(source, target); // filters and buffers, once
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         resizer.Resize(source, target);
         benchmark::DoNotOptimize(target.m_oPlanes[0].m_pTop);
         benchmark::ClobberMemory();
     }
+    const auto copy = CopySeconds().find({static_cast<int>(layout), factor});
+    if (copy != CopySeconds().end() && copy->second > 0)
+        state.counters["copies"] = Seconds(start, state) / copy->second;
     state.SetBytesProcessed(
         static_cast<std::int64_t>(state.iterations() * PictureBytes(layout, target.m_nWidth, target.m_nHeight)));
 }
@@ -65,12 +86,16 @@ void ColdCopy(benchmark::State& state, PixelLayout layout, int factor)
     const std::size_t kPairs = std::max<std::size_t>(2, ((std::size_t(64) << 20) + bytes - 1) / bytes);
     std::vector<BYTE> from(kPairs * bytes, 0x80), to(kPairs * bytes, 0);
     std::size_t next = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         std::memcpy(to.data() + next * bytes, from.data() + next * bytes, bytes);
         next = (next + 1) % kPairs;
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
+    CopySeconds()[{static_cast<int>(layout), factor}] = Seconds(start, state);
+    // Every row carries the counter, as the CSV report needs.
+    state.counters["copies"] = 1.0;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 

@@ -121,12 +121,21 @@ void CPictureResizer::Reserve(const PlaneFilters& filters, std::size_t channels)
         Grow(m_oColumns, values);
 }
 
-const BYTE* const* CPictureResizer::RowsOf(const PlaneRef& source, const CResizeFilter& vertical, std::size_t k) noexcept
+CPictureResizer::ColumnTaps CPictureResizer::ColumnsOf(const PlaneRef& source, const CResizeFilter& vertical,
+                                                       std::size_t k) noexcept
 {
-    const std::int32_t first = vertical.Taps().m_pStarts[k];
-    for (std::size_t t = 0; t < vertical.TapCount(); ++t)
+    const ResizeTaps taps = vertical.Taps();
+    const std::int16_t* weights = taps.m_pWeights + k * taps.m_nStride;
+    // A tap of weight 0 adds nothing; every sample has one tap of weight above 0.
+    std::size_t begin = 0, end = vertical.TapCount();
+    while (end > begin + 1 && weights[end - 1] == 0)
+        --end;
+    while (begin + 1 < end && weights[begin] == 0)
+        ++begin;
+    const std::int32_t first = taps.m_pStarts[k] + static_cast<std::int32_t>(begin);
+    for (std::size_t t = 0; t < end - begin; ++t)
         m_oRows[t] = source.Row(static_cast<LONG>(first + static_cast<std::int32_t>(t)));
-    return m_oRows.data();
+    return {m_oRows.data(), weights + begin, end - begin};
 }
 
 void CPictureResizer::ResizePlane(const PlaneRef& source, const PlaneRef& target, const PlaneFilters& filters)
@@ -138,9 +147,18 @@ void CPictureResizer::ResizePlane(const PlaneRef& source, const PlaneRef& target
         return;
     }
     const ResizeTaps vertical = y.Taps(), horizontal = x.Taps();
+    if (x.IsHalving() && y.IsHalving()) {
+        const std::size_t left = static_cast<std::size_t>(horizontal.m_pStarts[0]);
+        for (std::size_t k = 0; k < vertical.m_nCount; ++k) {
+            const LONG top = vertical.m_pStarts[k];
+            m_pKernel->m_pHalvePlane(source.Row(top) + left, source.Row(top + 1) + left, target.Row(static_cast<LONG>(k)),
+                                     horizontal.m_nCount);
+        }
+        return;
+    }
     for (std::size_t k = 0; k < vertical.m_nCount; ++k) {
-        m_pKernel->m_pColumns(RowsOf(source, y, k), vertical.m_pWeights + k * vertical.m_nStride, y.TapCount(),
-                              m_oColumns.data(), x.SourceCount());
+        const ColumnTaps column = ColumnsOf(source, y, k);
+        m_pKernel->m_pColumns(column.m_pRows, column.m_pWeights, column.m_nTaps, m_oColumns.data(), x.SourceCount());
         m_pKernel->m_pRow(m_oColumns.data(), horizontal, target.Row(static_cast<LONG>(k)));
     }
 }
@@ -164,8 +182,9 @@ void CPictureResizer::ResizeBgra(const PlaneRef& source, const PlaneRef& target,
         return;
     }
     for (std::size_t k = 0; k < vertical.m_nCount; ++k) {
-        m_pKernel->m_pColumnsBgra(RowsOf(source, y, k), vertical.m_pWeights + k * vertical.m_nStride, y.TapCount(),
-                                  m_oColumnsBgra.data(), x.SourceCount());
+        const ColumnTaps column = ColumnsOf(source, y, k);
+        m_pKernel->m_pColumnsBgra(column.m_pRows, column.m_pWeights, column.m_nTaps, m_oColumnsBgra.data(),
+                                  x.SourceCount());
         m_pKernel->m_pRowBgra(m_oColumnsBgra.data(), horizontal, target.Row(static_cast<LONG>(k)));
     }
 }

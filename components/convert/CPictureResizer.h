@@ -4,8 +4,8 @@
 // and the passes of pixels/ResizeRow.h (BGRA colours weighted by alpha). Chroma planes keep
 // their siting: horizontally co-sited with the even pixels, 4:2:0 rows between their two
 // pixel rows, 4:2:2 rows on theirs; so 4:2:0 and 4:2:2 convert into each other here, at
-// any two sizes. A BGRA picture halved on both axes (or a window of one) is made in one
-// pass over each pair of source rows, whose bytes are those of the two passes.
+// any two sizes. A BGRA picture or a plane halved on both axes (or a window of one) is
+// made in one pass over each pair of source rows, whose bytes are those of the two passes.
 //
 // Filters and row buffers are kept between calls and rebuilt only when the sizes change; a
 // call that needs new ones may throw bad_alloc, before it writes anything. Both pictures
@@ -55,8 +55,14 @@ private:
     void Reserve(const PlaneFilters& filters, std::size_t channels);
     void ResizePlane(const PlaneRef& source, const PlaneRef& target, const PlaneFilters& filters);
     void ResizeBgra(const PlaneRef& source, const PlaneRef& target, const PlaneFilters& filters);
-    // The source rows of target row k.
-    const BYTE* const* RowsOf(const PlaneRef& source, const CResizeFilter& vertical, std::size_t k) noexcept;
+    // The source rows and weights of target row k, without the taps of weight 0 at either
+    // end; the rows are held in m_oRows until the next call.
+    struct ColumnTaps {
+        const BYTE* const* m_pRows;
+        const std::int16_t* m_pWeights;
+        std::size_t m_nTaps;
+    };
+    ColumnTaps ColumnsOf(const PlaneRef& source, const CResizeFilter& vertical, std::size_t k) noexcept;
 
     const ResizeRowKernel* m_pKernel;
     PlaneFilters m_oMain;   // BGRA or luma

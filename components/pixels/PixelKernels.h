@@ -20,6 +20,7 @@ void ResizeColumnsBgraRange(const BYTE* const* rows, const std::int16_t* weights
                             std::size_t from, std::size_t to) noexcept;
 void ResizeRowBgraRange(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out, std::size_t from, std::size_t to) noexcept;
 void HalveBgraRange(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t from, std::size_t to) noexcept;
+void HalvePlaneRange(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t from, std::size_t to) noexcept;
 
 #if defined(__SSE2__)
 #  define ORBEL_HAVE_SSE2 1
@@ -39,12 +40,14 @@ void ResizeColumnsBgraSse2(const BYTE* const* rows, const std::int16_t* weights,
                            std::size_t pixels) noexcept;
 void ResizeRowBgraSse2(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept;
 void HalveBgraSse2(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t pixels) noexcept;
+void HalvePlaneSse2(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t count) noexcept;
 // The columns passes from value (pixel) from on, for wider kernels to finish with.
 void ResizeColumnsSse2(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps, std::int16_t* out,
                        std::size_t count, std::size_t from) noexcept;
 void ResizeColumnsBgraSse2(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps, std::uint16_t* out,
                            std::size_t pixels, std::size_t from) noexcept;
 void HalveBgraSse2(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t pixels, std::size_t from) noexcept;
+void HalvePlaneSse2(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t count, std::size_t from) noexcept;
 #endif
 
 // AVX2 kernels: 64-bit Linux builds have them (the build defines ORBEL_BUILD_AVX2). Only
@@ -64,6 +67,7 @@ void ResizeColumnsAvx2(const BYTE* const* rows, const std::int16_t* weights, std
 void ResizeRowAvx2(const std::int16_t* in, const ResizeTaps& taps, BYTE* out) noexcept;
 void ResizeRowBgraAvx2(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept;
 void HalveBgraAvx2(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t pixels) noexcept;
+void HalvePlaneAvx2(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t count) noexcept;
 void ResizeColumnsBgraAvx2(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps, std::uint16_t* out,
                            std::size_t pixels) noexcept;
 #endif

@@ -53,9 +53,11 @@ void CResizeFilter::BuildWindow(const SampleGrid& source, LONG sourceLength, con
         for (std::int32_t t = 0; t < m_oCounts[k]; ++t)
             m_oWeights[k * m_nStride + shift + static_cast<std::size_t>(t)] = static_cast<std::int16_t>(m_oAllWeights[next++]);
     }
-    m_bHalving = m_nStride == 2 && std::all_of(m_oWeights.begin(), m_oWeights.end(), [](std::int16_t w) { return w == kOne / 2; });
+    // Two taps of half weight each (the padding's weights are then 0), two apart.
+    m_bHalving = m_nTaps == 2;
     for (std::size_t k = 0; m_bHalving && k < m_oStarts.size(); ++k)
-        m_bHalving = std::int64_t(m_oStarts[k]) == std::int64_t(m_oStarts[0]) + 2 * std::int64_t(k);
+        m_bHalving = m_oWeights[k * m_nStride] == kOne / 2 && m_oWeights[k * m_nStride + 1] == kOne / 2 &&
+                     std::int64_t(m_oStarts[k]) == std::int64_t(m_oStarts[0]) + 2 * std::int64_t(k);
 }
 
 void CResizeFilter::Collect(const SampleGrid& source, LONG sourceLength, const SampleGrid& target, LONG targetLength,

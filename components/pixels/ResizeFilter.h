@@ -70,7 +70,8 @@ public:
     // Every target sample is its own source sample: resizing along this axis is a copy.
     bool IsIdentity() const noexcept { return m_bIdentity; }
     // Target sample k is the mean of source samples m_pStarts[0] + 2k and the one after,
-    // at half weight each, with a stride of two: an exact halving or a window of one.
+    // at half weight each (its other weights, padding, 0): an exact halving or a window of
+    // one.
     bool IsHalving() const noexcept { return m_bHalving; }
     // The most taps any target sample has (before padding).
     std::size_t TapCount() const noexcept { return m_nTaps; }

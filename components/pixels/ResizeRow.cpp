@@ -6,12 +6,14 @@ namespace {
 
 constexpr ResizeRowKernel kKernels[] = {
     {"reference", CpuLevel::Plain, ResizeColumnsReference, ResizeRowReference, ResizeColumnsBgraReference,
-     ResizeRowBgraReference, HalveBgraReference},
+     ResizeRowBgraReference, HalveBgraReference, HalvePlaneReference},
 #if defined(ORBEL_HAVE_SSE2)
-    {"sse2", CpuLevel::Sse2, ResizeColumnsSse2, ResizeRowSse2, ResizeColumnsBgraSse2, ResizeRowBgraSse2, HalveBgraSse2},
+    {"sse2", CpuLevel::Sse2, ResizeColumnsSse2, ResizeRowSse2, ResizeColumnsBgraSse2, ResizeRowBgraSse2, HalveBgraSse2,
+     HalvePlaneSse2},
 #endif
 #if defined(ORBEL_HAVE_AVX2)
-    {"avx2", CpuLevel::Avx2, ResizeColumnsAvx2, ResizeRowAvx2, ResizeColumnsBgraAvx2, ResizeRowBgraAvx2, HalveBgraAvx2},
+    {"avx2", CpuLevel::Avx2, ResizeColumnsAvx2, ResizeRowAvx2, ResizeColumnsBgraAvx2, ResizeRowBgraAvx2, HalveBgraAvx2,
+     HalvePlaneAvx2},
 #endif
 };
 
@@ -89,6 +91,17 @@ void HalveBgraRange(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t f
             out[4 * k + c] = static_cast<BYTE>((255 * p[c] + s / 2) / s);
         out[4 * k + 3] = static_cast<BYTE>((s - 128) / 255);
     }
+}
+
+void HalvePlaneRange(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t from, std::size_t to) noexcept
+{
+    for (std::size_t k = from; k < to; ++k)
+        out[k] = static_cast<BYTE>((row0[2 * k] + row0[2 * k + 1] + row1[2 * k] + row1[2 * k + 1] + 2) >> 2);
+}
+
+void HalvePlaneReference(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t count) noexcept
+{
+    HalvePlaneRange(row0, row1, out, 0, count);
 }
 
 void HalveBgraReference(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t pixels) noexcept

@@ -19,7 +19,8 @@
 //
 // The columns kernels read count (pixels x 4) values of each of taps rows; the row
 // kernels read in[] as ResizeTaps describes (padding included) and write taps.m_nCount
-// samples (pixels).
+// samples (pixels). The weights are those of a CResizeFilter: at least 0, the stride's of
+// one sample summing to exactly 2^14 (the BGRA row passes rely on it).
 #pragma once
 
 #include "CpuFeatures.h"
@@ -39,6 +40,11 @@ using ResizeRowBgraFunction = void (*)(const std::uint16_t* in, const ResizeTaps
 // and of row1 (which hold 2 x pixels each), the bytes the two passes give for filters of
 // two half-weight taps; an opaque square of four is the rounded mean (sum + 2) >> 2.
 using HalveBgraFunction = void (*)(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t pixels) noexcept;
+// Halving a plane along both axes in one pass: out[k] = (row0[2k] + row0[2k + 1] + row1[2k]
+// + row1[2k + 1] + 2) >> 2, the bytes the two passes give for filters of two half-weight
+// taps (the columns pass makes 32 (a + b) exactly, the row pass rounds 2^18 x the sum of
+// four at 2^20).
+using HalvePlaneFunction = void (*)(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t count) noexcept;
 
 // The plain definitions, one value at a time.
 void ResizeColumnsReference(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps, std::int16_t* out,
@@ -48,6 +54,7 @@ void ResizeColumnsBgraReference(const BYTE* const* rows, const std::int16_t* wei
                                 std::uint16_t* out, std::size_t pixels) noexcept;
 void ResizeRowBgraReference(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept;
 void HalveBgraReference(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t pixels) noexcept;
+void HalvePlaneReference(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t count) noexcept;
 
 struct ResizeRowKernel {
     const char* m_sName;
@@ -57,6 +64,7 @@ struct ResizeRowKernel {
     ResizeColumnsBgraFunction m_pColumnsBgra;
     ResizeRowBgraFunction m_pRowBgra;
     HalveBgraFunction m_pHalveBgra;
+    HalvePlaneFunction m_pHalvePlane;
 };
 // Every kernel this build has and this processor runs, the reference first and the
 // fastest last; Select gives the last, chosen once.

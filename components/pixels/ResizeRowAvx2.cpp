@@ -1,10 +1,10 @@
 // ResizeRow.h with AVX2: the arithmetic of the SSE2 kernels over twice the values per
 // step, each 128-bit lane doing what an SSE2 step does; the two lanes' results are put
-// back in order when stored. The plane row pass has an AVX2 step for filters of at most
-// four taps (stride 4, the common bilinear and moderate reductions) and leaves the others
-// to SSE2. The BGRA row pass makes four outputs a step, two per register (one per 128-bit
-// lane, its four channels in 32-bit lanes), and divides as the SSE2 pass does, lane for
-// lane, so its quotients are the same.
+// back in order when stored. The plane row pass has AVX2 steps for filters of at most
+// four taps (stride 4, the common bilinear and moderate reductions) and for strides that
+// are multiples of eight (the stronger reductions); it leaves the others to SSE2. The BGRA row pass makes eight outputs a step, two per register (one per 128-bit
+// lane, its four channels in 32-bit lanes), with the SSE2 pass's multiply-adds of values
+// less 32768 and its division.
 #include "PixelKernels.h"
 
 #if defined(ORBEL_HAVE_AVX2)
@@ -40,9 +40,7 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 void StoreInOrder(void* out, __m256i a, __m256i b
 // Unsigned 32-bit values below 2^16 as unsigned 16-bit lanes (per 128-bit lane).
 ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i PackUnsigned(__m256i low, __m256i high) noexcept
 {
-    const __m256i bias = _mm256_set1_epi32(32768);
-    const __m256i packed = _mm256_packs_epi32(_mm256_sub_epi32(low, bias), _mm256_sub_epi32(high, bias));
-    return _mm256_xor_si256(packed, _mm256_set1_epi16(static_cast<short>(0x8000)));
+    return _mm256_packus_epi32(low, high);
 }
 
 // Eight pixels (b, g, r, a) as (b, g, r, 255) times (a + 1) in unsigned 16-bit lanes:
@@ -72,45 +70,10 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i FourTaps(const std::int16_t* in, const st
     return _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
 }
 
-// The weights of taps t, t + 1 of four outputs (32-bit words of v, output 0 first) spread
-// for the products of outputs 0, 1 (first) and 2, 3 (second): each 128-bit lane holds its
-// output's weight of tap t four times, then that of tap t + 1 four times.
-ORBEL_KERNEL_INLINE ORBEL_AVX2 void SpreadWeights(__m128i v, __m256i& first, __m256i& second) noexcept
+// floor(n / d) in each lane: the SSE2 pass's Quotients, lane for lane.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i Quotients(__m256i n, __m256i d) noexcept
 {
-    const __m256i both = _mm256_broadcastsi128_si256(v);
-    const __m256i low = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 4, 5, 4, 5, 4, 5, 4, 5, 6, 7,
-                                         6, 7, 6, 7, 6, 7);
-    first = _mm256_shuffle_epi8(both, low);
-    second = _mm256_shuffle_epi8(both, _mm256_add_epi8(low, _mm256_set1_epi8(8)));
-}
-
-ORBEL_KERNEL_INLINE ORBEL_AVX2 __m128i WeightPair(const std::int16_t* w) noexcept
-{
-    std::int32_t pair;
-    std::memcpy(&pair, w, 4);
-    return _mm_cvtsi32_si128(pair);
-}
-
-// The 32-bit words at w, w + stride, w + 2 stride and w + 3 stride.
-ORBEL_KERNEL_INLINE ORBEL_AVX2 __m128i WeightPairs(const std::int16_t* w, std::size_t stride) noexcept
-{
-    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(WeightPair(w), WeightPair(w + stride)),
-                              _mm_unpacklo_epi32(WeightPair(w + 2 * stride), WeightPair(w + 3 * stride)));
-}
-
-// Two pixels' values from a in lane 0 and from b in lane 1.
-ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i PixelPairs(const std::uint16_t* a, const std::uint16_t* b) noexcept
-{
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a))),
-                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), 1);
-}
-
-// sums plus the 32-bit products of unsigned values and weights, both pixels of a lane
-// added into its four channels.
-ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i AddProducts(__m256i sums, __m256i values, __m256i weights) noexcept
-{
-    const __m256i low = _mm256_mullo_epi16(values, weights), high = _mm256_mulhi_epu16(values, weights);
-    return _mm256_add_epi32(sums, _mm256_add_epi32(_mm256_unpacklo_epi16(low, high), _mm256_unpackhi_epi16(low, high)));
+    return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), _mm256_cvtepi32_ps(d)));
 }
 
 // P_b, P_g, P_r and S of one output in each lane to its colours and alpha. Where both
@@ -122,17 +85,121 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i Unpremultiply(__m256i p) noexcept
         return _mm256_srli_epi32(_mm256_add_epi32(p, _mm256_set1_epi32(128)), 8);
     const __m256i colour = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(p, 8), p), _mm256_srli_epi32(s, 1));
     const __m256i numerator = _mm256_blend_epi32(colour, _mm256_sub_epi32(s, _mm256_set1_epi32(128)), 0x88);
-    const __m256 divisor = _mm256_blend_ps(_mm256_cvtepi32_ps(s), _mm256_set1_ps(255.0f), 0x88);
-    return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(numerator), divisor));
+    return Quotients(numerator, _mm256_blend_epi32(s, _mm256_set1_epi32(255), 0x88));
 }
 
-// Outputs 0 | 1 and 2 | 3 as 16 bytes in order.
-ORBEL_KERNEL_INLINE ORBEL_AVX2 void StoreFourPixels(BYTE* out, __m256i first, __m256i second) noexcept
+// Two pixels from a in lane 0 and two from b in lane 1, less 32768 as signed 16-bit
+// values, in the order b0 b1 g0 g1 r0 r1 a0 a1 of each lane: what multiply-adds with a
+// pair of weights per lane make the row pass's sums of.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i SignedPairs(const std::uint16_t* a, const std::uint16_t* b) noexcept
 {
-    const __m256i words = _mm256_packs_epi32(first, second); // 0, 2 | 1, 3
-    const __m256i bytes = _mm256_packus_epi16(words, words);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     _mm_unpacklo_epi32(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)));
+    const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
+    const __m256i order = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3, 10,
+                                           11, 4, 5, 12, 13, 6, 7, 14, 15);
+    const __m256i two = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(b), reinterpret_cast<const __m128i*>(a));
+    return _mm256_shuffle_epi8(_mm256_xor_si256(two, flip), order);
+}
+
+// The row pass's P_b, P_g, P_r and S of two outputs, the first in lane 0, whose taps start
+// at pixels first and second of in (stride of them, even; weights at w and w + stride), as
+// the SSE2 pass's RowSums makes them, times 2^14 and not yet shifted: 2^14 P + r, r below
+// 2^14.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i TwoRowSums(const std::uint16_t* in, std::int32_t first, std::int32_t second,
+                                                  const std::int16_t* w, std::size_t stride) noexcept
+{
+    const std::uint16_t* a = in + 4 * static_cast<std::size_t>(first);
+    const std::uint16_t* b = in + 4 * static_cast<std::size_t>(second);
+    __m256i sum = _mm256_set1_epi32((1 << 29) + (1 << 13));
+    for (std::size_t t = 0; t < stride; t += 2) {
+        std::int32_t pairA, pairB;
+        std::memcpy(&pairA, w + t, 4);
+        std::memcpy(&pairB, w + stride + t, 4);
+        const __m256i weights = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(pairA)), _mm_set1_epi32(pairB), 1);
+        sum = _mm256_add_epi32(sum, _mm256_madd_epi16(SignedPairs(a + 4 * t, b + 4 * t), weights));
+    }
+    return sum;
+}
+
+// TwoRowSums of outputs 2i and 2i + 1 of eight of two taps each, whose weight pairs are the
+// 32-bit words of weights.
+template <int i>
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i TwoRowSumsOfTwoTaps(const std::uint16_t* in, const std::int32_t* starts,
+                                                           __m256i weights) noexcept
+{
+    const __m256i spread = _mm256_setr_epi32(2 * i, 2 * i, 2 * i, 2 * i, 2 * i + 1, 2 * i + 1, 2 * i + 1, 2 * i + 1);
+    const __m256i values = SignedPairs(in + 4 * static_cast<std::size_t>(starts[2 * i]),
+                                       in + 4 * static_cast<std::size_t>(starts[2 * i + 1]));
+    const __m256i sum = _mm256_madd_epi16(values, _mm256_permutevar8x32_epi32(weights, spread));
+    return _mm256_add_epi32(sum, _mm256_set1_epi32((1 << 29) + (1 << 13)));
+}
+
+// The row pass's unshifted sums of outputs j and j + 1, in lanes 0 and 1.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i TwoSums(const std::uint16_t* in, const ResizeTaps& taps, std::size_t j) noexcept
+{
+    const std::size_t stride = taps.m_nStride;
+    return TwoRowSums(in, taps.m_pStarts[j], taps.m_pStarts[j + 1], taps.m_pWeights + j * stride, stride);
+}
+
+// Outputs 0 | 1, 2 | 3, 4 | 5 and 6 | 7 as 32 bytes in order.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void StoreEightPixels(BYTE* out, __m256i q0, __m256i q1, __m256i q2, __m256i q3) noexcept
+{
+    // Packing leaves outputs 0, 2, 4, 6 | 1, 3, 5, 7.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(q0, q1), _mm256_packs_epi32(q2, q3));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permutevar8x32_epi32(bytes, order));
+}
+
+// The colours and alpha of eight outputs from their unshifted sums 2^14 P + r (outputs
+// 0 | 1, 2 | 3, 4 | 5, 6 | 7), stored in order. The alpha lane's sum is at most that of an
+// opaque output, 255 x 256 x 2^14 + 2^13, so the eight are opaque when their alpha sums,
+// and-ed, still have all its bits; then ((sum >> 14) + 128) >> 8 is (sum + 2^21) >> 22.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void StoreEightOutputs(BYTE* out, __m256i p0, __m256i p1, __m256i p2, __m256i p3) noexcept
+{
+    constexpr int kOpaque = (kOpaqueSum << 14) + (1 << 13);
+    const __m256i alpha = _mm256_setr_epi32(0, 0, 0, kOpaque, 0, 0, 0, kOpaque);
+    const __m256i all = _mm256_and_si256(_mm256_and_si256(p0, p1), _mm256_and_si256(p2, p3));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(all, alpha), alpha)) == -1) {
+        const __m256i half = _mm256_set1_epi32(1 << 21);
+        StoreEightPixels(out, _mm256_srli_epi32(_mm256_add_epi32(p0, half), 22), _mm256_srli_epi32(_mm256_add_epi32(p1, half), 22),
+                         _mm256_srli_epi32(_mm256_add_epi32(p2, half), 22), _mm256_srli_epi32(_mm256_add_epi32(p3, half), 22));
+        return;
+    }
+    StoreEightPixels(out, Unpremultiply(_mm256_srli_epi32(p0, 14)), Unpremultiply(_mm256_srli_epi32(p1, 14)),
+                     Unpremultiply(_mm256_srli_epi32(p2, 14)), Unpremultiply(_mm256_srli_epi32(p3, 14)));
+}
+
+// The plane row pass's products of outputs j (lane 0) and j + 1 (lane 1) over a stride
+// that is a multiple of eight, four partial sums each.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i TwoPlaneProducts(const std::int16_t* in, const ResizeTaps& taps,
+                                                        std::size_t j) noexcept
+{
+    const std::size_t stride = taps.m_nStride;
+    const std::int16_t* a = in + taps.m_pStarts[j];
+    const std::int16_t* b = in + taps.m_pStarts[j + 1];
+    const std::int16_t* w = taps.m_pWeights + j * stride;
+    __m256i sum = _mm256_setzero_si256();
+    for (std::size_t t = 0; t < stride; t += 8) {
+        const __m256i values =
+            _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(b + t), reinterpret_cast<const __m128i*>(a + t));
+        const __m256i weights = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(w + stride + t),
+                                                    reinterpret_cast<const __m128i*>(w + t));
+        sum = _mm256_add_epi32(sum, _mm256_madd_epi16(values, weights));
+    }
+    return sum;
+}
+
+// Plane outputs k ... k + 7 of a stride that is a multiple of eight, stored in order.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void EightPlaneOutputs(const std::int16_t* in, const ResizeTaps& taps, std::size_t k,
+                                                      BYTE* out) noexcept
+{
+    // Outputs 0, 2 | 1, 3 and 4, 6 | 5, 7 in halves, then 0, 2, 4, 6 | 1, 3, 5, 7.
+    const __m256i first = _mm256_hadd_epi32(TwoPlaneProducts(in, taps, k), TwoPlaneProducts(in, taps, k + 2));
+    const __m256i second = _mm256_hadd_epi32(TwoPlaneProducts(in, taps, k + 4), TwoPlaneProducts(in, taps, k + 6));
+    const __m256i sums = _mm256_add_epi32(_mm256_hadd_epi32(first, second), _mm256_set1_epi32(1 << 19));
+    const __m256i values = _mm256_srai_epi32(sums, 20);
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(values, values), _mm256_setzero_si256());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                     _mm_unpacklo_epi8(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)));
 }
 
 // Whether the eight pixels from byte offset of every row are opaque.
@@ -157,12 +224,12 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 void AddTapPairs(const BYTE* const* rows, const s
         const __m256i a = Load(rows[t] + offset);
         const __m256i b = pair ? Load(rows[t + 1] + offset) : zero;
         const __m256i w = WeightPair(weights[t], pair ? weights[t + 1] : 0);
-        const __m256i aLow = _mm256_unpacklo_epi8(a, zero), aHigh = _mm256_unpackhi_epi8(a, zero);
-        const __m256i bLow = _mm256_unpacklo_epi8(b, zero), bHigh = _mm256_unpackhi_epi8(b, zero);
-        sums[0] = _mm256_add_epi32(sums[0], _mm256_madd_epi16(_mm256_unpacklo_epi16(aLow, bLow), w));
-        sums[1] = _mm256_add_epi32(sums[1], _mm256_madd_epi16(_mm256_unpackhi_epi16(aLow, bLow), w));
-        sums[2] = _mm256_add_epi32(sums[2], _mm256_madd_epi16(_mm256_unpacklo_epi16(aHigh, bHigh), w));
-        sums[3] = _mm256_add_epi32(sums[3], _mm256_madd_epi16(_mm256_unpackhi_epi16(aHigh, bHigh), w));
+        // a0 b0 a1 b1 ... as bytes, then as 16-bit pairs.
+        const __m256i low = _mm256_unpacklo_epi8(a, b), high = _mm256_unpackhi_epi8(a, b);
+        sums[0] = _mm256_add_epi32(sums[0], _mm256_madd_epi16(_mm256_unpacklo_epi8(low, zero), w));
+        sums[1] = _mm256_add_epi32(sums[1], _mm256_madd_epi16(_mm256_unpackhi_epi8(low, zero), w));
+        sums[2] = _mm256_add_epi32(sums[2], _mm256_madd_epi16(_mm256_unpacklo_epi8(high, zero), w));
+        sums[3] = _mm256_add_epi32(sums[3], _mm256_madd_epi16(_mm256_unpackhi_epi8(high, zero), w));
     }
 }
 
@@ -194,67 +261,6 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 void MeanOfTwoRows(const BYTE* const* rows, std::
         StoreInOrder(out + 4 * x, _mm256_avg_epu16(a[0], b[0]), _mm256_avg_epu16(a[1], b[1]));
     }
     ResizeColumnsBgraSse2(rows, kHalves, 2, out, pixels, x);
-}
-
-// Four outputs of two taps weighted 8192 each: (8192 a + 8192 b + 2^13) >> 14 is the
-// rounded-up mean of the two pixels.
-ORBEL_KERNEL_INLINE ORBEL_AVX2 void FourMeans(const std::uint16_t* const* p, BYTE* out) noexcept
-{
-    const __m256i first = PixelPairs(p[0], p[1]), second = PixelPairs(p[2], p[3]);
-    // Outputs 0, 2 | 1, 3.
-    const __m256i means = _mm256_avg_epu16(_mm256_unpacklo_epi64(first, second), _mm256_unpackhi_epi64(first, second));
-    const __m256i zero = _mm256_setzero_si256();
-    StoreFourPixels(out, Unpremultiply(_mm256_unpacklo_epi16(means, zero)),
-                    Unpremultiply(_mm256_unpackhi_epi16(means, zero)));
-}
-
-ORBEL_KERNEL_INLINE ORBEL_AVX2 bool AreHalves(__m128i weights) noexcept
-{
-    return _mm_movemask_epi8(_mm_cmpeq_epi16(weights, _mm_set1_epi16(8192))) == 0xFFFF;
-}
-
-ORBEL_KERNEL_INLINE ORBEL_AVX2 void FourSources(const std::uint16_t* in, const std::int32_t* starts,
-                                                const std::uint16_t* (&p)[4]) noexcept
-{
-    p[0] = in + 4 * static_cast<std::size_t>(starts[0]);
-    p[1] = in + 4 * static_cast<std::size_t>(starts[1]);
-    p[2] = in + 4 * static_cast<std::size_t>(starts[2]);
-    p[3] = in + 4 * static_cast<std::size_t>(starts[3]);
-}
-
-// Four outputs of two taps.
-ORBEL_KERNEL_INLINE ORBEL_AVX2 void FourOfTwoTaps(const std::uint16_t* in, const std::int32_t* starts,
-                                                  const std::int16_t* w, BYTE* out) noexcept
-{
-    const std::uint16_t* p[4];
-    FourSources(in, starts, p);
-    const __m128i weights = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
-    if (AreHalves(weights)) {
-        FourMeans(p, out);
-        return;
-    }
-    const __m256i round = _mm256_set1_epi32(1 << 13);
-    __m256i weightsFirst, weightsSecond;
-    SpreadWeights(weights, weightsFirst, weightsSecond);
-    const __m256i first = AddProducts(round, PixelPairs(p[0], p[1]), weightsFirst);
-    const __m256i second = AddProducts(round, PixelPairs(p[2], p[3]), weightsSecond);
-    StoreFourPixels(out, Unpremultiply(_mm256_srli_epi32(first, 14)), Unpremultiply(_mm256_srli_epi32(second, 14)));
-}
-
-// Four outputs of an even stride of taps.
-ORBEL_KERNEL_INLINE ORBEL_AVX2 void FourOfManyTaps(const std::uint16_t* in, const std::int32_t* starts,
-                                                   const std::int16_t* w, std::size_t stride, BYTE* out) noexcept
-{
-    const std::uint16_t* p[4];
-    FourSources(in, starts, p);
-    __m256i first = _mm256_set1_epi32(1 << 13), second = first;
-    for (std::size_t t = 0; t < stride; t += 2) {
-        __m256i weightsFirst, weightsSecond;
-        SpreadWeights(WeightPairs(w + t, stride), weightsFirst, weightsSecond);
-        first = AddProducts(first, PixelPairs(p[0] + 4 * t, p[1] + 4 * t), weightsFirst);
-        second = AddProducts(second, PixelPairs(p[2] + 4 * t, p[3] + 4 * t), weightsSecond);
-    }
-    StoreFourPixels(out, Unpremultiply(_mm256_srli_epi32(first, 14)), Unpremultiply(_mm256_srli_epi32(second, 14)));
 }
 
 } // namespace
@@ -317,16 +323,39 @@ ORBEL_AVX2 void HalveBgraAvx2(const BYTE* row0, const BYTE* row1, BYTE* out, std
     HalveBgraSse2(row0, row1, out, pixels, k);
 }
 
+ORBEL_AVX2 void HalvePlaneAvx2(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t count) noexcept
+{
+    const __m256i ones = _mm256_set1_epi8(1), two = _mm256_set1_epi16(2);
+    std::size_t k = 0;
+    for (; k + 32 <= count; k += 32) {
+        // The sums of the byte pairs of both rows, 16 outputs per vector.
+        const __m256i first = _mm256_add_epi16(_mm256_maddubs_epi16(Load(row0 + 2 * k), ones),
+                                               _mm256_maddubs_epi16(Load(row1 + 2 * k), ones));
+        const __m256i second = _mm256_add_epi16(_mm256_maddubs_epi16(Load(row0 + 2 * k + 32), ones),
+                                                _mm256_maddubs_epi16(Load(row1 + 2 * k + 32), ones));
+        const __m256i bytes = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(first, two), 2),
+                                                  _mm256_srli_epi16(_mm256_add_epi16(second, two), 2));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_permute4x64_epi64(bytes, _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+    HalvePlaneSse2(row0, row1, out, count, k);
+}
+
 ORBEL_AVX2 void ResizeRowBgraAvx2(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
 {
     const std::size_t stride = taps.m_nStride;
     std::size_t k = 0;
     if (stride == 2) {
-        for (; k + 4 <= taps.m_nCount; k += 4)
-            FourOfTwoTaps(in, taps.m_pStarts + k, taps.m_pWeights + 2 * k, out + 4 * k);
+        for (; k + 8 <= taps.m_nCount; k += 8) {
+            const std::int32_t* starts = taps.m_pStarts + k;
+            const __m256i weights = Load(taps.m_pWeights + 2 * k);
+            StoreEightOutputs(out + 4 * k, TwoRowSumsOfTwoTaps<0>(in, starts, weights),
+                              TwoRowSumsOfTwoTaps<1>(in, starts, weights), TwoRowSumsOfTwoTaps<2>(in, starts, weights),
+                              TwoRowSumsOfTwoTaps<3>(in, starts, weights));
+        }
     } else {
-        for (; k + 4 <= taps.m_nCount; k += 4)
-            FourOfManyTaps(in, taps.m_pStarts + k, taps.m_pWeights + k * stride, stride, out + 4 * k);
+        for (; k + 8 <= taps.m_nCount; k += 8)
+            StoreEightOutputs(out + 4 * k, TwoSums(in, taps, k), TwoSums(in, taps, k + 2), TwoSums(in, taps, k + 4),
+                              TwoSums(in, taps, k + 6));
     }
     const ResizeTaps rest{taps.m_pStarts + k, taps.m_pWeights + k * stride, stride, taps.m_nCount - k};
     ResizeRowBgraSse2(in, rest, out + 4 * k);
@@ -350,6 +379,9 @@ ORBEL_AVX2 void ResizeRowAvx2(const std::int16_t* in, const ResizeTaps& taps, BY
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(words, words));
         }
     }
+    if (taps.m_nStride % 8 == 0)
+        for (; k + 8 <= taps.m_nCount; k += 8)
+            EightPlaneOutputs(in, taps, k, out + k);
     const ResizeTaps rest{taps.m_pStarts + k, taps.m_pWeights + k * taps.m_nStride, taps.m_nStride, taps.m_nCount - k};
     ResizeRowSse2(in, rest, out + k);
 }
@@ -359,6 +391,14 @@ ORBEL_AVX2 void ResizeColumnsAvx2(const BYTE* const* rows, const std::int16_t* w
 {
     const __m256i round = _mm256_set1_epi32(1 << 7);
     std::size_t x = 0;
+    if (taps == 2 && weights[0] == 8192 && weights[1] == 8192) {
+        // Two halves: (8192 a + 8192 b + 2^7) >> 8 is 32 (a + b) exactly.
+        for (; x + 16 <= count; x += 16) {
+            const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[0] + x)));
+            const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[1] + x)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_slli_epi16(_mm256_add_epi16(a, b), 5));
+        }
+    }
     for (; x + 32 <= count; x += 32) {
         __m256i sums[4] = {round, round, round, round};
         AddTapPairs(rows, weights, taps, x, sums);

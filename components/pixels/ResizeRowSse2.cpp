@@ -1,10 +1,9 @@
 // ResizeRow.h with SSE2. Plane passes multiply 16-bit samples by 16-bit weights into 32-bit
-// sums with multiply-adds (every value is below 2^15); the BGRA passes work on unsigned
-// 16-bit values up to 65280, so they form full 32-bit products from the low and high
-// halves of unsigned 16-bit multiplies. The BGRA division is done in single precision:
-// numerator and denominator are integers below 2^24 and the quotient is below 256, so the
-// correctly rounded quotient of a non-integer result stays more than half a unit in the
-// last place away from the integer above it and truncation gives the integer quotient.
+// sums with multiply-adds (every value is below 2^15). The BGRA columns pass works on
+// unsigned 16-bit values up to 65280 and forms full 32-bit products from the low and high
+// halves of unsigned 16-bit multiplies; the BGRA row pass takes its values less 32768, as
+// signed 16-bit, into multiply-adds of tap pairs and adds 32768 x 16384 back (an output's
+// weights sum to 16384). Its division is in single precision and exact: see Quotients.
 // An opaque output (S = 255 x 256) needs no division: (255 P + 128 x 255) / (255 x 256) is
 // (P + 128) / 256, and alpha (S - 128) / 255 is 255 = (S + 128) >> 8.
 #include "PixelKernels.h"
@@ -79,12 +78,12 @@ ORBEL_KERNEL_INLINE void AddTapPairs(const BYTE* const* rows, const std::int16_t
         const __m128i a = Load(rows[t] + offset);
         const __m128i b = pair ? Load(rows[t + 1] + offset) : zero;
         const __m128i w = WeightPair(weights[t], pair ? weights[t + 1] : 0);
-        const __m128i aLow = _mm_unpacklo_epi8(a, zero), aHigh = _mm_unpackhi_epi8(a, zero);
-        const __m128i bLow = _mm_unpacklo_epi8(b, zero), bHigh = _mm_unpackhi_epi8(b, zero);
-        sums[0] = _mm_add_epi32(sums[0], _mm_madd_epi16(_mm_unpacklo_epi16(aLow, bLow), w));
-        sums[1] = _mm_add_epi32(sums[1], _mm_madd_epi16(_mm_unpackhi_epi16(aLow, bLow), w));
-        sums[2] = _mm_add_epi32(sums[2], _mm_madd_epi16(_mm_unpacklo_epi16(aHigh, bHigh), w));
-        sums[3] = _mm_add_epi32(sums[3], _mm_madd_epi16(_mm_unpackhi_epi16(aHigh, bHigh), w));
+        // a0 b0 a1 b1 ... as bytes, then as 16-bit pairs.
+        const __m128i low = _mm_unpacklo_epi8(a, b), high = _mm_unpackhi_epi8(a, b);
+        sums[0] = _mm_add_epi32(sums[0], _mm_madd_epi16(_mm_unpacklo_epi8(low, zero), w));
+        sums[1] = _mm_add_epi32(sums[1], _mm_madd_epi16(_mm_unpackhi_epi8(low, zero), w));
+        sums[2] = _mm_add_epi32(sums[2], _mm_madd_epi16(_mm_unpacklo_epi8(high, zero), w));
+        sums[3] = _mm_add_epi32(sums[3], _mm_madd_epi16(_mm_unpackhi_epi8(high, zero), w));
     }
 }
 
@@ -114,54 +113,45 @@ ORBEL_KERNEL_INLINE __m128i PlaneProducts(const std::int16_t* in, const std::int
     return sum;
 }
 
-// sum plus the 32-bit products of two pixels' unsigned values and their weights, the two
-// pixels added into four channels.
-ORBEL_KERNEL_INLINE __m128i AddProducts(__m128i sum, __m128i values, __m128i weights) noexcept
+// floor(n / d) in each lane, for integers 0 <= n, d < 2^24, d > 0, whose quotient is below
+// 256: n and d are exact in single precision and the quotient is below 256, so the
+// correctly rounded quotient of a non-integer result stays more than half a unit in the
+// last place away from the integer above it, and truncation gives the integer quotient.
+ORBEL_KERNEL_INLINE __m128i Quotients(__m128i n, __m128i d) noexcept
 {
-    const __m128i low = _mm_mullo_epi16(values, weights), high = _mm_mulhi_epu16(values, weights);
-    return _mm_add_epi32(sum, _mm_add_epi32(_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high)));
+    return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(n), _mm_cvtepi32_ps(d)));
 }
 
 // P_b, P_g, P_r and S of one output to its colours and alpha.
 ORBEL_KERNEL_INLINE __m128i Unpremultiply(__m128i p) noexcept
 {
     const __m128i alphaLane = _mm_set_epi32(-1, 0, 0, 0);
-    const __m128i alphaBias = _mm_set_epi32(128, 0, 0, 0);
-    const __m128 alphaDivisor = _mm_castsi128_ps(_mm_set_epi32(0x437F0000, 0, 0, 0)); // 255.0f in lane 3
     const __m128i s = _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 3, 3, 3));
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_set1_epi32(255 * 256))) == 0xFFFF)
         return _mm_srli_epi32(_mm_add_epi32(p, _mm_set1_epi32(128)), 8);
     const __m128i colour = _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(p, 8), p), _mm_srli_epi32(s, 1));
-    const __m128i numerator =
-        _mm_or_si128(_mm_andnot_si128(alphaLane, colour), _mm_and_si128(alphaLane, _mm_sub_epi32(s, alphaBias)));
-    const __m128 divisor = _mm_or_ps(_mm_andnot_ps(_mm_castsi128_ps(alphaLane), _mm_cvtepi32_ps(s)), alphaDivisor);
-    return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(numerator), divisor));
+    const __m128i numerator = _mm_or_si128(_mm_andnot_si128(alphaLane, colour),
+                                           _mm_and_si128(alphaLane, _mm_sub_epi32(s, _mm_set1_epi32(128))));
+    const __m128i divisor = _mm_or_si128(_mm_andnot_si128(alphaLane, s), _mm_and_si128(alphaLane, _mm_set1_epi32(255)));
+    return Quotients(numerator, divisor);
 }
 
-// Four outputs of two taps; weights of two halves make the rounded-up mean of the pixels.
-ORBEL_KERNEL_INLINE void FourOfTwoTaps(const std::uint16_t* in, const std::int32_t* starts, const std::int16_t* w,
-                                       BYTE* out) noexcept
+// The row pass's P_b, P_g, P_r and S of the output whose taps start at source (stride of
+// them, even, weights w): multiply-adds of tap pairs of the values less 32768, then 32768 x
+// 16384 added back with the rounding.
+ORBEL_KERNEL_INLINE __m128i RowSums(const std::uint16_t* source, const std::int16_t* w, std::size_t stride) noexcept
 {
-    const __m128i weights = Load(w);
-    __m128i q[4];
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(weights, _mm_set1_epi16(8192))) == 0xFFFF) {
-        for (std::size_t i = 0; i < 4; ++i) {
-            const __m128i two = Load(in + 4 * static_cast<std::size_t>(starts[i]));
-            const __m128i mean = _mm_avg_epu16(two, _mm_srli_si128(two, 8));
-            q[i] = Unpremultiply(_mm_unpacklo_epi16(mean, _mm_setzero_si128()));
-        }
-    } else {
-        const __m128i round = _mm_set1_epi32(1 << 13);
-        const __m128i low = _mm_unpacklo_epi16(weights, weights), high = _mm_unpackhi_epi16(weights, weights);
-        const __m128i spread[4] = {_mm_unpacklo_epi32(low, low), _mm_unpackhi_epi32(low, low),
-                                   _mm_unpacklo_epi32(high, high), _mm_unpackhi_epi32(high, high)};
-        for (std::size_t i = 0; i < 4; ++i) {
-            const __m128i sum = AddProducts(round, Load(in + 4 * static_cast<std::size_t>(starts[i])), spread[i]);
-            q[i] = Unpremultiply(_mm_srli_epi32(sum, 14));
-        }
+    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+    __m128i sum = _mm_set1_epi32((1 << 29) + (1 << 13));
+    for (std::size_t t = 0; t < stride; t += 2) {
+        std::int32_t pair;
+        std::memcpy(&pair, w + t, 4);
+        const __m128i two = _mm_xor_si128(Load(source + 4 * t), flip);
+        // b0 b1 g0 g1 r0 r1 a0 a1
+        const __m128i pairs = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(pairs, _mm_set1_epi32(pair)));
     }
-    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+    return _mm_srli_epi32(sum, 14);
 }
 
 // Whether the four pixels of each of a, b, c, d are all opaque.
@@ -201,6 +191,17 @@ void ResizeColumnsSse2(const BYTE* const* rows, const std::int16_t* weights, std
 {
     const __m128i round = _mm_set1_epi32(1 << 7);
     std::size_t x = from;
+    if (taps == 2 && weights[0] == 8192 && weights[1] == 8192) {
+        // Two halves: (8192 a + 8192 b + 2^7) >> 8 is 32 (a + b) exactly.
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 16 <= count; x += 16) {
+            const __m128i a = Load(rows[0] + x), b = Load(rows[1] + x);
+            __m128i* target = reinterpret_cast<__m128i*>(out + x);
+            _mm_storeu_si128(target, _mm_slli_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)), 5));
+            _mm_storeu_si128(target + 1,
+                             _mm_slli_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)), 5));
+        }
+    }
     for (; x + 16 <= count; x += 16) {
         __m128i sums[4] = {round, round, round, round};
         AddTapPairs(rows, weights, taps, x, sums);
@@ -331,25 +332,44 @@ void HalveBgraSse2(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t pi
     HalveBgraRange(row0, row1, out, k, pixels);
 }
 
+void HalvePlaneSse2(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t count) noexcept
+{
+    HalvePlaneSse2(row0, row1, out, count, 0);
+}
+
+void HalvePlaneSse2(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t count, std::size_t from) noexcept
+{
+    const __m128i low = _mm_set1_epi16(0xFF), two = _mm_set1_epi16(2);
+    // The sums of the byte pairs of 16 bytes of each row, in 16-bit lanes.
+    const auto pairSums = [&](std::size_t offset) {
+        const __m128i a = Load(row0 + offset), b = Load(row1 + offset);
+        return _mm_add_epi16(_mm_add_epi16(_mm_and_si128(a, low), _mm_srli_epi16(a, 8)),
+                             _mm_add_epi16(_mm_and_si128(b, low), _mm_srli_epi16(b, 8)));
+    };
+    std::size_t k = from;
+    for (; k + 16 <= count; k += 16) {
+        const __m128i first = _mm_srli_epi16(_mm_add_epi16(pairSums(2 * k), two), 2);
+        const __m128i second = _mm_srli_epi16(_mm_add_epi16(pairSums(2 * k + 16), two), 2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(first, second));
+    }
+    HalvePlaneRange(row0, row1, out, k, count);
+}
+
 void ResizeRowBgraSse2(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
 {
     const std::size_t stride = taps.m_nStride;
-    std::size_t k = 0;
-    if (stride == 2)
-        for (; k + 4 <= taps.m_nCount; k += 4)
-            FourOfTwoTaps(in, taps.m_pStarts + k, taps.m_pWeights + 2 * k, out + 4 * k);
-    for (; k < taps.m_nCount; ++k) {
+    const auto output = [&](std::size_t k) {
         const std::uint16_t* source = in + 4 * static_cast<std::size_t>(taps.m_pStarts[k]);
-        const std::int16_t* w = taps.m_pWeights + k * stride;
-        __m128i sum = _mm_set1_epi32(1 << 13);
-        for (std::size_t t = 0; t < stride; t += 2) { // the stride is even
-            std::int32_t pair;
-            std::memcpy(&pair, w + t, 4);
-            const __m128i twoWeights = _mm_unpacklo_epi16(_mm_cvtsi32_si128(pair), _mm_cvtsi32_si128(pair));
-            sum = AddProducts(sum, Load(source + 4 * t), _mm_unpacklo_epi32(twoWeights, twoWeights));
-        }
-        StoreFourBytes(out + 4 * k, Unpremultiply(_mm_srli_epi32(sum, 14)));
+        return Unpremultiply(RowSums(source, taps.m_pWeights + k * stride, stride));
+    };
+    std::size_t k = 0;
+    for (; k + 4 <= taps.m_nCount; k += 4) {
+        const __m128i q0 = output(k), q1 = output(k + 1), q2 = output(k + 2), q3 = output(k + 3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k),
+                         _mm_packus_epi16(_mm_packs_epi32(q0, q1), _mm_packs_epi32(q2, q3)));
     }
+    for (; k < taps.m_nCount; ++k)
+        StoreFourBytes(out + 4 * k, output(k));
 }
 
 #endif

@@ -98,24 +98,35 @@ TEST(PictureResizer, EveryKernelGivesTheReferenceKernelsBytes)
         }
 }
 
-// A window of a halving is that part of the whole halving, byte for byte.
+// A window of a halving is that part of the whole halving, byte for byte, in every plane.
 TEST(PictureResizer, AWindowOfAHalvingIsThatPartOfTheWhole)
 {
     TestRandom random(1303);
-    CPictureBuffer sourceBuffer, wholeBuffer, partBuffer;
-    const Picture source = sourceBuffer.Lay(PixelLayout::Bgra, 200, 120);
-    Fill(source, false, random);
-    const Picture whole = wholeBuffer.Lay(PixelLayout::Bgra, 100, 60);
-    CPictureResizer resizer;
-    resizer.Resize(source, whole);
-    const PictureWindow window{100, 60, 14, 8};
-    const Picture part = partBuffer.Lay(PixelLayout::Bgra, 37, 29);
-    resizer.Resize(source, part, window);
-    for (LONG y = 0; y < part.m_nHeight; ++y) {
-        const BYTE* expected = whole.m_oPlanes[0].Row(window.m_nTop + y) + 4 * window.m_nLeft;
-        EXPECT_EQ(std::vector<BYTE>(expected, expected + 4 * part.m_nWidth),
-                  std::vector<BYTE>(part.m_oPlanes[0].Row(y), part.m_oPlanes[0].Row(y) + 4 * part.m_nWidth))
-            << "row " << y;
+    for (const PixelLayout layout : {PixelLayout::Bgra, PixelLayout::Yuv420}) {
+        SCOPED_TRACE(testing::Message() << "layout " << int(layout));
+        CPictureBuffer sourceBuffer, wholeBuffer, partBuffer;
+        const Picture source = sourceBuffer.Lay(layout, 200, 120);
+        Fill(source, false, random);
+        const Picture whole = wholeBuffer.Lay(layout, 100, 60);
+        CPictureResizer resizer;
+        resizer.Resize(source, whole);
+        const PictureWindow window{100, 60, 14, 8};
+        const Picture part = partBuffer.Lay(layout, 37, 29);
+        resizer.Resize(source, part, window);
+        for (int plane = 0; plane < PlaneCount(part); ++plane) {
+            // Chroma samples of the window are those of the whole from half its corner.
+            const LONG left = plane == 0 ? window.m_nLeft : window.m_nLeft / 2;
+            const LONG top = plane == 0 ? window.m_nTop : window.m_nTop / 2;
+            const LONG bytesPerSample = layout == PixelLayout::Bgra ? 4 : 1;
+            const PlaneShape shape = ShapeOf(part, plane);
+            for (LONG y = 0; y < shape.m_nRows; ++y) {
+                const BYTE* expected = whole.m_oPlanes[plane].Row(top + y) + bytesPerSample * left;
+                const BYTE* got = part.m_oPlanes[plane].Row(y);
+                EXPECT_EQ(std::vector<BYTE>(expected, expected + shape.m_nRowBytes),
+                          std::vector<BYTE>(got, got + shape.m_nRowBytes))
+                    << "plane " << plane << ", row " << y;
+            }
+        }
     }
 }
 

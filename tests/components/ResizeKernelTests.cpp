@@ -308,6 +308,78 @@ TEST(ResizeRow, HalvingInOnePassGivesTheTwoPassesBytes)
             }
 }
 
+// A plane halved in one pass has the bytes of the two passes with the halving filters, at
+// every width and alignment.
+TEST(ResizeRow, HalvingAPlaneInOnePassGivesTheTwoPassesBytes)
+{
+    TestRandom random(9011);
+    for (const std::size_t outputs : kRowWidths)
+        for (std::size_t shift : {0u, 3u, 8u}) {
+            SCOPED_TRACE(testing::Message() << outputs << " outputs, shifted " << shift);
+            const LONG target = static_cast<LONG>(outputs);
+            CResizeFilter filter;
+            filter.Build(PixelGrid(2 * target), 2 * target, PixelGrid(target), target, kPlaneTapAlign);
+            ASSERT_TRUE(filter.IsHalving());
+            const std::vector<BYTE> top = random.Bytes(shift + 2 * outputs), bottom = random.Bytes(shift + 2 * outputs);
+            // Rows that end at their buffers' ends, so that a read past them is caught.
+            const std::vector<BYTE> topRow(top.begin() + static_cast<std::ptrdiff_t>(shift), top.end());
+            const std::vector<BYTE> bottomRow(bottom.begin() + static_cast<std::ptrdiff_t>(shift), bottom.end());
+            const BYTE* rows[2] = {topRow.data(), bottomRow.data()};
+            std::vector<std::int16_t> columns(2 * outputs + filter.Stride());
+            ResizeColumnsReference(rows, filter.Taps().m_pWeights, 2, columns.data(), 2 * outputs);
+            GuardedRow expected(outputs, shift, 0x77);
+            ResizeRowReference(columns.data(), filter.Taps(), expected.Data());
+            for (const ResizeRowKernel& kernel : ResizeRowKernels()) {
+                GuardedRow out(outputs, shift, 0x77);
+                kernel.m_pHalvePlane(rows[0], rows[1], out.Data(), outputs);
+                ASSERT_EQ(expected.All(), out.All()) << kernel.m_sName;
+            }
+        }
+}
+
+// The BGRA row pass's division by the alpha sum S, for every S the columns pass can give
+// (255 to 255 x 256), with colour sums P of 0, S, random ones, and the first P at which the
+// numerator 255 P + S / 2 reaches a random multiple of S, or that multiple less one: through
+// a filter of one tap per output, P and S are the row pass's input values themselves.
+TEST(ResizeRow, BgraRowPassDividesExactlyForEveryAlphaSum)
+{
+    TestRandom random(9013);
+    constexpr LONG kPixels = 4099;
+    CResizeFilter filter;
+    filter.Build(PixelGrid(kPixels), kPixels, PixelGrid(kPixels), kPixels, kBgraTapAlign);
+    std::vector<std::uint16_t> in(4 * (kPixels + filter.Stride()));
+    std::size_t next = 0;
+    const auto check = [&]() {
+        GuardedRow expected(4 * kPixels, 0, 0x11);
+        ResizeRowBgraReference(in.data(), filter.Taps(), expected.Data());
+        for (const ResizeRowKernel& kernel : ResizeRowKernels()) {
+            GuardedRow out(4 * kPixels, 0, 0x11);
+            kernel.m_pRowBgra(in.data(), filter.Taps(), out.Data());
+            ASSERT_EQ(expected.All(), out.All()) << kernel.m_sName;
+        }
+    };
+    // The least P with 255 P + S / 2 at least q S - below.
+    const auto nearWhole = [](std::uint32_t s, std::uint32_t q, std::uint32_t below) {
+        const std::int64_t n = std::int64_t(q) * s - below - s / 2;
+        return static_cast<std::uint32_t>(std::clamp<std::int64_t>((n + 254) / 255, 0, s));
+    };
+    for (std::uint32_t s = 255; s <= 255u * 256u; ++s) {
+        const std::uint32_t q = 1 + random.Below(255);
+        const std::uint32_t p[6] = {0, s, random.Below(s + 1), nearWhole(s, q, 0), nearWhole(s, q, 1),
+                                    nearWhole(s, 1 + random.Below(255), 0)};
+        for (int pixel = 0; pixel < 2; ++pixel) {
+            for (int c = 0; c < 3; ++c)
+                in[4 * next + c] = static_cast<std::uint16_t>(p[3 * pixel + c]);
+            in[4 * next + 3] = static_cast<std::uint16_t>(s);
+            if (++next == static_cast<std::size_t>(kPixels)) {
+                check();
+                next = 0;
+            }
+        }
+    }
+    check();
+}
+
 // Only exact halvings (and their windows) are halvings.
 TEST(ResizeFilter, HalvingIsOnlyTwoToOne)
 {
@@ -326,12 +398,13 @@ TEST(ResizeFilter, HalvingIsOnlyTwoToOne)
         {{CositedPairGrid(8), 8, CositedPairGrid(4), 4}, false},
         {{PixelGrid(4), 4, CentredPairGrid(4), 4}, true},
     };
-    for (const auto& c : cases) {
-        CResizeFilter filter;
-        filter.Build(c.m_oAxis.m_oSource, c.m_oAxis.m_nSourceLength, c.m_oAxis.m_oTarget, c.m_oAxis.m_nTargetLength,
-                     kBgraTapAlign);
-        EXPECT_EQ(c.m_bHalving, filter.IsHalving()) << c.m_oAxis;
-    }
+    for (const auto& c : cases)
+        for (std::size_t align : {kBgraTapAlign, kPlaneTapAlign}) {
+            CResizeFilter filter;
+            filter.Build(c.m_oAxis.m_oSource, c.m_oAxis.m_nSourceLength, c.m_oAxis.m_oTarget, c.m_oAxis.m_nTargetLength,
+                         align);
+            EXPECT_EQ(c.m_bHalving, filter.IsHalving()) << c.m_oAxis << ", taps aligned to " << align;
+        }
 }
 
 // Halving is what the kernels' averaging steps assume: two taps of exactly half weight
