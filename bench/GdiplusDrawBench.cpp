@@ -144,16 +144,24 @@ BENCHMARK_CAPTURE(Ours, BilinearPlain, CpuLevel::Plain, Sampling::Bilinear, Alph
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Ours, BilinearSse2, CpuLevel::Sse2, Sampling::Bilinear, Alpha::Opaque)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Ours, BilinearAvx2, CpuLevel::Avx2, Sampling::Bilinear, Alpha::Opaque)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Ours, BilinearAvx512, CpuLevel::Avx512, Sampling::Bilinear, Alpha::Opaque)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Pixman, Bilinear, Sampling::Bilinear, Alpha::Opaque)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Ours, BilinearKeyedHalfSse2, CpuLevel::Sse2, Sampling::Bilinear, Alpha::KeyedHalf)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Ours, BilinearKeyedHalfAvx2, CpuLevel::Avx2, Sampling::Bilinear, Alpha::KeyedHalf)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Ours, BilinearKeyedHalfAvx512, CpuLevel::Avx512, Sampling::Bilinear, Alpha::KeyedHalf)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Pixman, BilinearKeyedHalf, Sampling::Bilinear, Alpha::KeyedHalf)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Ours, NearestSse2, CpuLevel::Sse2, Sampling::Nearest, Alpha::Opaque)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Ours, NearestAvx2, CpuLevel::Avx2, Sampling::Nearest, Alpha::Opaque)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Ours, NearestAvx512, CpuLevel::Avx512, Sampling::Nearest, Alpha::Opaque)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Pixman, Nearest, Sampling::Nearest, Alpha::Opaque)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Ours, NearestKeyedHalfAvx2, CpuLevel::Avx2, Sampling::Nearest, Alpha::KeyedHalf)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Ours, NearestKeyedHalfAvx512, CpuLevel::Avx512, Sampling::Nearest, Alpha::KeyedHalf)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Pixman, NearestKeyedHalf, Sampling::Nearest, Alpha::KeyedHalf)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CopyOf1080p, Warm, 1)->Unit(benchmark::kMillisecond);

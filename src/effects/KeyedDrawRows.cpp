@@ -100,8 +100,21 @@ void KeyedCopyOverRowChunked(const unsigned char* from, unsigned char* to, std::
     }
 }
 
+#if defined(ORBEL_KEYED_DRAW_AVX512)
+bool KeyedDrawAvx512Supported() noexcept
+{
+    static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                  __builtin_cpu_supports("avx512vl");
+    return supported;
+}
+#endif
+
 KeyedNearestRowFunction KeyedNearestRowFastest() noexcept
 {
+#if defined(ORBEL_KEYED_DRAW_AVX512)
+    if (KeyedDrawAvx512Supported())
+        return KeyedNearestRowAvx512;
+#endif
 #if defined(ORBEL_KEYED_DRAW_AVX2)
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2)

@@ -7,7 +7,7 @@
 // The forms give the same bytes: the plain one, a pixel at a time, the reference; the
 // chunked one, which gathers up to kKeyedChunk samples of a run into a buffer on the
 // stack, keys and caps them there with the row kernels, and blends them with the draw's
-// chosen kernels; and, for resampled runs, the AVX2 one, which keys in registers.
+// chosen kernels; and, for resampled runs, the AVX2 and AVX-512 ones, which key in registers.
 #pragma once
 
 #include "kernels/DrawKernels.h"
@@ -42,6 +42,11 @@ void KeyedNearestRowChunked(const OrbelGdiplus::TransformedRow& row, const void*
 #if defined(ORBEL_KEYED_DRAW_AVX2)
 // Only where the processor has AVX2 (KeyedNearestRowFastest chooses it then).
 void KeyedNearestRowAvx2(const OrbelGdiplus::TransformedRow& row, const void* pAlpha) noexcept;
+#endif
+#if defined(ORBEL_KEYED_DRAW_AVX512)
+// Only where the processor has AVX-512 F, BW and VL (KeyedNearestRowFastest chooses it then).
+void KeyedNearestRowAvx512(const OrbelGdiplus::TransformedRow& row, const void* pAlpha) noexcept;
+bool KeyedDrawAvx512Supported() noexcept;
 #endif
 
 // The fastest resampled form this build and processor have, chosen once.

@@ -4,7 +4,9 @@
 // registers) has them.
 #pragma once
 
-enum class CpuLevel { Plain, Sse2, Avx2 };
+// Avx512 (F, BW, VL) is chosen only by libraries that detect it themselves; DetectCpuLevel
+// stops at Avx2.
+enum class CpuLevel { Plain, Sse2, Avx2, Avx512 };
 
 // The best level among those a library was built with that this processor runs.
 inline CpuLevel DetectCpuLevel(bool bBuiltSse2, bool bBuiltAvx2) noexcept

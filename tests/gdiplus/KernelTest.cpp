@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -127,6 +128,58 @@ TEST_P(RowKernels, CopyOverAndPremultiplyGiveThePlainBytes)
         CopyOverRowPlain(from.Pixels(), cleared.Pixels(), count);
         kernels.pCopyOntoClearRow(from.Pixels(), onto.Pixels(), count);
         ASSERT_EQ(onto.Bytes(), cleared.Bytes()) << "copy onto clear, seed " << seed << " count " << count;
+    }
+}
+
+// Pixels in runs of one kind (opaque, transparent, one colour, any) over targets that are
+// opaque or not in runs of their own: the steps that find all their samples or targets of
+// one kind take their short ways, and must still give the plain bytes.
+std::vector<std::uint32_t> PixelsInRuns(CRandom& random, std::size_t n)
+{
+    std::vector<std::uint32_t> pixels = random.Pixels(n);
+    for (std::size_t at = 0; at < n;) {
+        const std::size_t run = std::min<std::size_t>(1 + random.Below(48), n - at);
+        const std::uint32_t kind = random.Below(4);
+        for (std::size_t i = at; i < at + run; ++i)
+            pixels[i] = kind == 0 ? pixels[i] | 0xFF000000u : kind == 1 ? 0u : kind == 2 ? pixels[at] : pixels[i];
+        at += run;
+    }
+    return pixels;
+}
+
+TEST_P(RowKernels, RunsOfOneKindGiveThePlainBytes)
+{
+    const DrawKernels& kernels = GetParam();
+    for (std::uint32_t seed = 1; seed <= 400; ++seed) {
+        CRandom random(seed);
+        const std::size_t count = kCounts[random.Below(std::size(kCounts))] + random.Below(3) * 64;
+        const std::size_t shift = random.Below(4);
+        const std::vector<std::uint32_t> pixels = PixelsInRuns(random, count);
+        // Transformed rows over such windows, nearest and bilinear.
+        const bool bilinear = seed % 2 == 1;
+        const std::size_t width = 2 + random.Below(80), height = 2 + random.Below(20);
+        std::vector<std::uint32_t> window = PixelsInRuns(random, width * height);
+        if (bilinear)
+            for (auto& p : window)
+                p = Premultiply(p);
+        TransformedRow row = RandomRun(random, window, width, height, width, bilinear, count);
+        CGuardedTarget expected(pixels, shift), actual(pixels, shift);
+        row.pTarget = expected.Pixels();
+        (bilinear ? BilinearRowPlain : NearestRowPlain)(row);
+        row.pTarget = actual.Pixels();
+        (bilinear ? kernels.pBilinearRow : kernels.pNearestRow)(row);
+        ASSERT_EQ(actual.Bytes(), expected.Bytes()) << "seed " << seed << (bilinear ? " bilinear" : " nearest");
+        // The copy-over and the premultiplication of such rows.
+        const std::vector<std::uint32_t> source = PixelsInRuns(random, count);
+        CGuardedTarget from(source, (shift + 1) % 4);
+        CGuardedTarget expectedCopy(pixels, shift), actualCopy(pixels, shift);
+        CopyOverRowPlain(from.Pixels(), expectedCopy.Pixels(), count);
+        kernels.pCopyOverRow(from.Pixels(), actualCopy.Pixels(), count);
+        ASSERT_EQ(actualCopy.Bytes(), expectedCopy.Bytes()) << "copy-over, seed " << seed;
+        std::vector<std::uint32_t> plain(count), optimised(count);
+        PremultiplyRowPlain(from.Pixels(), plain.data(), count);
+        kernels.pPremultiplyRow(from.Pixels(), optimised.data(), count);
+        ASSERT_EQ(optimised, plain) << "premultiply, seed " << seed;
     }
 }
 

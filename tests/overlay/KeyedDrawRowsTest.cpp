@@ -129,6 +129,11 @@ TEST_F(KeyedDrawRowsTest, EveryResampledFormGivesThePlainBytesAndTheSeparateStag
                     if (__builtin_cpu_supports("avx2"))
                         EXPECT_EQ(with(KeyedNearestRowAvx2), plain);
 #endif
+#if defined(ORBEL_KEYED_DRAW_AVX512)
+                    if (KeyedDrawAvx512Supported()) {
+                        EXPECT_EQ(with(KeyedNearestRowAvx512), plain);
+                    }
+#endif
                     // The separate stages: the window keyed and capped as a copy, then drawn.
                     std::vector<std::uint32_t> keyedWindow = window;
                     auto* bytes = reinterpret_cast<BYTE*>(keyedWindow.data());
@@ -144,6 +149,58 @@ TEST_F(KeyedDrawRowsTest, EveryResampledFormGivesThePlainBytesAndTheSeparateStag
                                         OrbelGdiplus::NearestRowPlain(stagesRun);
                                     }),
                               plain);
+                }
+        }
+}
+
+// Opaque targets, as video frames are, under windows whose pixels come in runs of one
+// kind (near the key, opaque, transparent, any): the steps that find every target opaque
+// or every sample of one kind take their short ways, and must still give the plain bytes.
+TEST_F(KeyedDrawRowsTest, EveryResampledFormGivesThePlainBytesOverOpaqueTargetsAndRunsOfOneKind)
+{
+    std::uint32_t seed = 5000;
+    for (const KeyCase& c : kKeys)
+        for (const bool keyed : {true, false}) {
+            OverlayAlpha alpha = AlphaOf(c, keyed);
+            alpha.m_pKernels = &OrbelGdiplus::ChosenDrawKernels();
+            for (const std::size_t count : kCounts)
+                for (std::size_t shift = 0; shift < 4; ++shift, ++seed) {
+                    SCOPED_TRACE(testing::Message() << "seed " << seed << ", count " << count << ", shift " << shift
+                                                    << ", threshold " << c.nThreshold << ", keyed " << keyed);
+                    std::mt19937 random(seed);
+                    const std::size_t width = 8 + random() % 60, height = 1 + random() % 40;
+                    std::vector<std::uint32_t> window = Pixels(random, width * height, c.nColor);
+                    for (std::size_t at = 0; at < window.size();) {
+                        const std::size_t run = std::min<std::size_t>(1 + random() % 40, window.size() - at);
+                        const std::uint32_t kind = random() % 4;
+                        for (std::size_t i = at; i < at + run; ++i)
+                            window[i] = kind == 0 ? window[at] : kind == 1 ? window[i] | 0xFF000000u
+                                                            : kind == 2 ? window[i] & 0x00FFFFFFu : window[i];
+                        at += run;
+                    }
+                    std::vector<std::uint32_t> target = Pixels(random, count, c.nColor);
+                    for (std::uint32_t& p : target)
+                        p |= 0xFF000000u;
+                    TransformedRow run = RandomRun(random, window, width, height, count);
+                    const auto with = [&](auto form) {
+                        return Drawn(target, shift, [&](unsigned char* to) {
+                            run.pTarget = to;
+                            form(run, &alpha);
+                        });
+                    };
+                    const std::vector<unsigned char> plain = with(KeyedNearestRowPlain);
+                    EXPECT_EQ(with(KeyedNearestRowChunked), plain);
+                    EXPECT_EQ(with(KeyedNearestRowFastest()), plain);
+#if defined(ORBEL_KEYED_DRAW_AVX2)
+                    if (__builtin_cpu_supports("avx2")) {
+                        EXPECT_EQ(with(KeyedNearestRowAvx2), plain);
+                    }
+#endif
+#if defined(ORBEL_KEYED_DRAW_AVX512)
+                    if (KeyedDrawAvx512Supported()) {
+                        EXPECT_EQ(with(KeyedNearestRowAvx512), plain);
+                    }
+#endif
                 }
         }
 }

@@ -105,6 +105,22 @@ ORBEL_GDIPLUS_INLINE __m256i BlendOver8(__m256i sample, __m256i target) noexcept
     return _mm256_blendv_epi8(result, target, _mm256_cmpeq_epi32(sampleAlpha, zero));
 }
 
+// BlendOver(Premultiply(pixel), target) of eight pixels over opaque targets, per colour
+// Div255(c x a) + Div255(t x (255 - a)), the result opaque (a transparent pixel gives the
+// target, an opaque one itself).
+ORBEL_GDIPLUS_INLINE __m256i StraightOverOpaque8(__m256i pixels, __m256i target) noexcept
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const auto over = [](__m256i wide, __m256i under) {
+        const __m256i alpha = BroadcastAlpha(wide);
+        const __m256i kept = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha);
+        return _mm256_add_epi16(Div255(_mm256_mullo_epi16(wide, alpha)), Div255(_mm256_mullo_epi16(under, kept)));
+    };
+    const __m256i low = over(_mm256_unpacklo_epi8(pixels, zero), _mm256_unpacklo_epi8(target, zero));
+    const __m256i high = over(_mm256_unpackhi_epi8(pixels, zero), _mm256_unpackhi_epi8(target, zero));
+    return _mm256_or_si256(_mm256_packus_epi16(low, high), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
 // BlendOver of the premultiplied forms of eight non-premultiplied pixels, the
 // premultiplication kept in 16-bit lanes where the targets are opaque.
 ORBEL_GDIPLUS_INLINE __m256i BlendStraightOver8(__m256i pixels, __m256i target) noexcept
@@ -115,10 +131,7 @@ ORBEL_GDIPLUS_INLINE __m256i BlendStraightOver8(__m256i pixels, __m256i target) 
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) == -1)
         return pixels;
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(target, alphaMask), alphaMask)) == -1)
-        return _mm256_packus_epi16(BlendOverOpaqueWide(PremultiplyWide(_mm256_unpacklo_epi8(pixels, zero)),
-                                                       _mm256_unpacklo_epi8(target, zero)),
-                                   BlendOverOpaqueWide(PremultiplyWide(_mm256_unpackhi_epi8(pixels, zero)),
-                                                       _mm256_unpackhi_epi8(target, zero)));
+        return StraightOverOpaque8(pixels, target);
     return BlendOver8(Premultiply8(pixels), target);
 }
 

@@ -12,8 +12,12 @@ constexpr DrawKernels kSets[] = {
      PremultiplyRowSse2},
 #endif
 #if defined(ORBEL_GDIPLUS_AVX2)
-    {CpuLevel::Avx2, "avx2", BilinearRowAvx2, NearestRowAvx2, CopyOverRowSse2, CopyOntoClearRowSse2,
-     PremultiplyRowSse2},
+    {CpuLevel::Avx2, "avx2", BilinearRowAvx2, NearestRowAvx2, CopyOverRowAvx2, CopyOntoClearRowSse2,
+     PremultiplyRowAvx2},
+#endif
+#if defined(ORBEL_GDIPLUS_AVX512)
+    {CpuLevel::Avx512, "avx512", BilinearRowAvx512, NearestRowAvx512, CopyOverRowAvx512, CopyOntoClearRowSse2,
+     PremultiplyRowAvx512},
 #endif
 };
 

@@ -9,6 +9,10 @@
 #if defined(ORBEL_GDIPLUS_BUILD_AVX2) && defined(ORBEL_GDIPLUS_SSE2)
 #  define ORBEL_GDIPLUS_AVX2 1
 #endif
+// AVX-512 (F, BW, VL) likewise, in files of its own, beside the AVX2 ones.
+#if defined(ORBEL_GDIPLUS_BUILD_AVX512) && defined(ORBEL_GDIPLUS_AVX2)
+#  define ORBEL_GDIPLUS_AVX512 1
+#endif
 
 // The vector helpers of a kernel are inlined into its loop, whatever the compiler's
 // weighing, so that vectors stay in registers.

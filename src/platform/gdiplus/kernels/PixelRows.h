@@ -32,5 +32,13 @@ void CopyOverRowSse2(const unsigned char* source, unsigned char* target, std::si
 void CopyOntoClearRowSse2(const unsigned char* source, unsigned char* target, std::size_t count) noexcept;
 void PremultiplyRowSse2(const unsigned char* source, std::uint32_t* window, std::size_t count) noexcept;
 #endif
+#if defined(ORBEL_GDIPLUS_AVX2)
+void CopyOverRowAvx2(const unsigned char* source, unsigned char* target, std::size_t count) noexcept;
+void PremultiplyRowAvx2(const unsigned char* source, std::uint32_t* window, std::size_t count) noexcept;
+#endif
+#if defined(ORBEL_GDIPLUS_AVX512)
+void CopyOverRowAvx512(const unsigned char* source, unsigned char* target, std::size_t count) noexcept;
+void PremultiplyRowAvx512(const unsigned char* source, std::uint32_t* window, std::size_t count) noexcept;
+#endif
 
 } // namespace OrbelGdiplus

@@ -44,6 +44,10 @@ void NearestRowSse2(const TransformedRow& row) noexcept;
 void BilinearRowAvx2(const TransformedRow& row) noexcept;
 void NearestRowAvx2(const TransformedRow& row) noexcept;
 #endif
+#if defined(ORBEL_GDIPLUS_AVX512)
+void BilinearRowAvx512(const TransformedRow& row) noexcept;
+void NearestRowAvx512(const TransformedRow& row) noexcept;
+#endif
 
 // The part of a run from its pixel `from` on (from < nCount), for a narrower kernel to
 // finish.
