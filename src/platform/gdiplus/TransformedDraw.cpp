@@ -34,28 +34,110 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b) noexcept // b > 0
     return (a % b != 0 && a > 0) ? q + 1 : q;
 }
 
-// The steps i of 0 .. count - 1 with lo <= start + i x step <= hi.
+// How far from an end of a row StepsWithin looks for the row's first and last steps
+// before it divides: the draw's rows start and end within a step or two of their
+// candidates' ends.
+constexpr std::int64_t kWalk = 4;
+
+// Whether start + i x step lies on the side of bound that first names: at least bound
+// (first true) or at most bound; false as well where the position cannot be computed
+// in 64 bits.
+bool Reaches(std::int64_t start, std::int64_t step, std::int64_t i, std::int64_t bound, bool atLeast,
+             bool* pComputed) noexcept
+{
+    std::int64_t travel = 0;
+    std::int64_t at = 0;
+    *pComputed = !__builtin_mul_overflow(i, step, &travel) && !__builtin_add_overflow(start, travel, &at);
+    return *pComputed && (atLeast ? at >= bound : at <= bound);
+}
+
+// The least i >= 0 with start + i x step on bound's side (the condition holds from some
+// i on), found by looking at the first kWalk + 1 steps; false when it is not among them.
+bool FirstFromWalk(std::int64_t start, std::int64_t step, std::int64_t bound, bool atLeast, std::int64_t* pFirst) noexcept
+{
+    for (std::int64_t i = 0; i <= kWalk; ++i) {
+        bool computed = false;
+        if (Reaches(start, step, i, bound, atLeast, &computed)) {
+            *pFirst = i;
+            return true;
+        }
+        if (!computed)
+            return false;
+    }
+    return false;
+}
+
+// The greatest i <= count - 1 with start + i x step on bound's side (the condition holds
+// up to some i), found by looking at the last kWalk + 1 steps that are not negative;
+// false when it is not among them.
+bool LastUpToWalk(std::int64_t start, std::int64_t step, std::int64_t bound, bool atLeast, std::int64_t count,
+                  std::int64_t* pLast) noexcept
+{
+    for (std::int64_t i = count - 1; i >= 0 && i >= count - 1 - kWalk; --i) {
+        bool computed = false;
+        if (Reaches(start, step, i, bound, atLeast, &computed)) {
+            *pLast = i;
+            return true;
+        }
+        if (!computed)
+            return false;
+    }
+    return false;
+}
+
+// The steps i of 0 .. count - 1 with lo <= start + i x step <= hi: its ends found by
+// looking near the ends of the row, by division where they lie farther in. Either way
+// the same span, empty or not.
 Span StepsWithin(std::int64_t start, std::int64_t step, std::int64_t lo, std::int64_t hi, std::int64_t count) noexcept
 {
-    // Most rows lie inside from end to end: both ends inside say so without a division.
-    std::int64_t travel = 0;
-    std::int64_t last = 0;
-    if (lo <= start && start <= hi && !__builtin_mul_overflow(count - 1, step, &travel) &&
-        !__builtin_add_overflow(start, travel, &last) && lo <= last && last <= hi)
-        return {0, count - 1};
     if (step == 0)
         return (lo <= start && start <= hi) ? Span{0, count - 1} : Span{1, 0};
-    if (step > 0)
-        return Intersect({CeilDiv(lo - start, step), FloorDiv(hi - start, step)}, {0, count - 1});
-    return Intersect({CeilDiv(start - hi, -step), FloorDiv(start - lo, -step)}, {0, count - 1});
+    // Rising positions enter at lo and leave at hi; falling ones the other way about.
+    const bool rising = step > 0;
+    const std::int64_t enter = rising ? lo : hi;
+    const std::int64_t leave = rising ? hi : lo;
+    Span steps{};
+    if (!FirstFromWalk(start, step, enter, rising, &steps.nLo))
+        steps.nLo = std::max<std::int64_t>(rising ? CeilDiv(lo - start, step) : CeilDiv(start - hi, -step), 0);
+    if (!LastUpToWalk(start, step, leave, !rising, count, &steps.nHi))
+        steps.nHi = std::min(rising ? FloorDiv(hi - start, step) : FloorDiv(start - lo, -step), count - 1);
+    return steps;
+}
+
+// Whole numbers of a double below 2^52 in size, by truncation and one correction: the
+// values of std::floor and std::ceil without their calls on processors that lack a
+// rounding instruction. False, with nothing set, for larger values, infinities and NaN.
+constexpr double kModest = 4503599627370496.0; // 2^52
+
+bool FloorIfModest(double value, std::int64_t* pWhole) noexcept
+{
+    if (!(std::fabs(value) < kModest))
+        return false;
+    const auto truncated = static_cast<std::int64_t>(value);
+    *pWhole = truncated - (static_cast<double>(truncated) > value ? 1 : 0);
+    return true;
+}
+
+bool CeilIfModest(double value, std::int64_t* pWhole) noexcept
+{
+    if (!(std::fabs(value) < kModest))
+        return false;
+    const auto truncated = static_cast<std::int64_t>(value);
+    *pWhole = truncated + (static_cast<double>(truncated) < value ? 1 : 0);
+    return true;
 }
 
 // Whole x of [lo, hi] widened by one on each side, held to +-2^62 (beyond every plane).
 Span Widened(double lo, double hi) noexcept
 {
     constexpr double kEdge = 4611686018427387904.0;
-    return {SaturateToInt64(std::clamp(std::floor(lo), -kEdge, kEdge)) - 1,
-            SaturateToInt64(std::clamp(std::ceil(hi), -kEdge, kEdge)) + 1};
+    std::int64_t floorLo = 0;
+    std::int64_t ceilHi = 0;
+    if (!FloorIfModest(lo, &floorLo))
+        floorLo = SaturateToInt64(std::clamp(std::floor(lo), -kEdge, kEdge));
+    if (!CeilIfModest(hi, &ceilHi))
+        ceilHi = SaturateToInt64(std::clamp(std::ceil(hi), -kEdge, kEdge));
+    return {floorLo - 1, ceilHi + 1};
 }
 
 bool Overlaps(const PixelPlane& a, const PixelPlane& b) noexcept
@@ -217,7 +299,12 @@ Span Candidates(const Axis& axis, Span columns) noexcept
     return Intersect(Widened(std::min(a, b), std::max(a, b)), columns);
 }
 
-std::int64_t Fixed(double pixels) noexcept { return SaturateToInt64(std::floor(pixels * kFixedOne + 0.5)); }
+std::int64_t Fixed(double pixels) noexcept
+{
+    const double rounded = pixels * kFixedOne + 0.5;
+    std::int64_t whole = 0;
+    return FloorIfModest(rounded, &whole) ? whole : SaturateToInt64(std::floor(rounded));
+}
 
 // The run of one target row whose samples lie inside the window; false when there is none.
 bool PlanRow(const Window& window, const Axis& ax, const Axis& ay, Span columns, unsigned char* targetRow,
