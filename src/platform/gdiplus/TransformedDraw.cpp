@@ -1,6 +1,7 @@
 #include "TransformedDraw.h"
 
 #include "NumberConversion.h"
+#include "RowSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,97 +13,6 @@ namespace {
 constexpr double kFixedOne = 65536.0;
 constexpr double kLargestStep = 1073741824.0; // source pixels per target pixel: 2^30
 constexpr double kFarthest = 1099511627776.0; // beyond any window, in pixels: 2^40
-
-// Whole numbers lo .. hi, both included.
-struct Span {
-    std::int64_t nLo;
-    std::int64_t nHi;
-    bool Empty() const noexcept { return nLo > nHi; }
-};
-
-Span Intersect(Span a, Span b) noexcept { return {std::max(a.nLo, b.nLo), std::min(a.nHi, b.nHi)}; }
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) noexcept // b > 0
-{
-    const std::int64_t q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b) noexcept // b > 0
-{
-    const std::int64_t q = a / b;
-    return (a % b != 0 && a > 0) ? q + 1 : q;
-}
-
-// How far from an end of a row StepsWithin looks for the row's first and last steps
-// before it divides: the draw's rows start and end within a step or two of their
-// candidates' ends.
-constexpr std::int64_t kWalk = 4;
-
-// Whether start + i x step lies on the side of bound that first names: at least bound
-// (first true) or at most bound; false as well where the position cannot be computed
-// in 64 bits.
-bool Reaches(std::int64_t start, std::int64_t step, std::int64_t i, std::int64_t bound, bool atLeast,
-             bool* pComputed) noexcept
-{
-    std::int64_t travel = 0;
-    std::int64_t at = 0;
-    *pComputed = !__builtin_mul_overflow(i, step, &travel) && !__builtin_add_overflow(start, travel, &at);
-    return *pComputed && (atLeast ? at >= bound : at <= bound);
-}
-
-// The least i >= 0 with start + i x step on bound's side (the condition holds from some
-// i on), found by looking at the first kWalk + 1 steps; false when it is not among them.
-bool FirstFromWalk(std::int64_t start, std::int64_t step, std::int64_t bound, bool atLeast, std::int64_t* pFirst) noexcept
-{
-    for (std::int64_t i = 0; i <= kWalk; ++i) {
-        bool computed = false;
-        if (Reaches(start, step, i, bound, atLeast, &computed)) {
-            *pFirst = i;
-            return true;
-        }
-        if (!computed)
-            return false;
-    }
-    return false;
-}
-
-// The greatest i <= count - 1 with start + i x step on bound's side (the condition holds
-// up to some i), found by looking at the last kWalk + 1 steps that are not negative;
-// false when it is not among them.
-bool LastUpToWalk(std::int64_t start, std::int64_t step, std::int64_t bound, bool atLeast, std::int64_t count,
-                  std::int64_t* pLast) noexcept
-{
-    for (std::int64_t i = count - 1; i >= 0 && i >= count - 1 - kWalk; --i) {
-        bool computed = false;
-        if (Reaches(start, step, i, bound, atLeast, &computed)) {
-            *pLast = i;
-            return true;
-        }
-        if (!computed)
-            return false;
-    }
-    return false;
-}
-
-// The steps i of 0 .. count - 1 with lo <= start + i x step <= hi: its ends found by
-// looking near the ends of the row, by division where they lie farther in. Either way
-// the same span, empty or not.
-Span StepsWithin(std::int64_t start, std::int64_t step, std::int64_t lo, std::int64_t hi, std::int64_t count) noexcept
-{
-    if (step == 0)
-        return (lo <= start && start <= hi) ? Span{0, count - 1} : Span{1, 0};
-    // Rising positions enter at lo and leave at hi; falling ones the other way about.
-    const bool rising = step > 0;
-    const std::int64_t enter = rising ? lo : hi;
-    const std::int64_t leave = rising ? hi : lo;
-    Span steps{};
-    if (!FirstFromWalk(start, step, enter, rising, &steps.nLo))
-        steps.nLo = std::max<std::int64_t>(rising ? CeilDiv(lo - start, step) : CeilDiv(start - hi, -step), 0);
-    if (!LastUpToWalk(start, step, leave, !rising, count, &steps.nHi))
-        steps.nHi = std::min(rising ? FloorDiv(hi - start, step) : FloorDiv(start - lo, -step), count - 1);
-    return steps;
-}
 
 // Whole numbers of a double below 2^52 in size, by truncation and one correction: the
 // values of std::floor and std::ceil without their calls on processors that lack a
