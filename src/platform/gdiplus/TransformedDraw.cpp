@@ -38,16 +38,21 @@ bool CeilIfModest(double value, std::int64_t* pWhole) noexcept
 }
 
 // Whole x of [lo, hi] widened by one on each side, held to +-2^62 (beyond every plane).
-Span Widened(double lo, double hi) noexcept
+[[gnu::noinline]] Span WidenedFar(double lo, double hi) noexcept
 {
     constexpr double kEdge = 4611686018427387904.0;
+    return {SaturateToInt64(std::clamp(std::floor(lo), -kEdge, kEdge)) - 1,
+            SaturateToInt64(std::clamp(std::ceil(hi), -kEdge, kEdge)) + 1};
+}
+
+// WidenedFar's span; inline for the modest values of most rows.
+inline Span Widened(double lo, double hi) noexcept
+{
     std::int64_t floorLo = 0;
     std::int64_t ceilHi = 0;
-    if (!FloorIfModest(lo, &floorLo))
-        floorLo = SaturateToInt64(std::clamp(std::floor(lo), -kEdge, kEdge));
-    if (!CeilIfModest(hi, &ceilHi))
-        ceilHi = SaturateToInt64(std::clamp(std::ceil(hi), -kEdge, kEdge));
-    return {floorLo - 1, ceilHi + 1};
+    if (FloorIfModest(lo, &floorLo) && CeilIfModest(hi, &ceilHi))
+        return {floorLo - 1, ceilHi + 1};
+    return WidenedFar(lo, hi);
 }
 
 bool Overlaps(const PixelPlane& a, const PixelPlane& b) noexcept
@@ -196,7 +201,7 @@ struct Axis {
 
 // The target columns whose sample lies in [0, limit), widened to cover the rounding of
 // the fixed-point positions; all of them when the position barely moves along the row.
-Span Candidates(const Axis& axis, Span columns) noexcept
+inline Span Candidates(const Axis& axis, Span columns) noexcept
 {
     if (!std::isfinite(axis.dBase))
         return {1, 0};
