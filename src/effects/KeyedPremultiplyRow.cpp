@@ -39,6 +39,10 @@ void KeyedPremultiplyRowChunked(const unsigned char* from, std::uint32_t* window
 
 KeyedPremultiplyRowFunction KeyedPremultiplyRowFastest() noexcept
 {
+#if defined(ORBEL_KEYED_DRAW_AVX512)
+    if (KeyedDrawAvx512Supported())
+        return KeyedPremultiplyRowAvx512;
+#endif
 #if defined(ORBEL_KEYED_DRAW_AVX2)
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2)

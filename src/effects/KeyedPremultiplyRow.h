@@ -22,6 +22,12 @@ void KeyedPremultiplyRowChunked(const unsigned char* from, std::uint32_t* window
 void KeyedPremultiplyRowAvx2(const unsigned char* from, std::uint32_t* window, std::size_t count,
                              const void* pAlpha) noexcept;
 #endif
+#if defined(ORBEL_KEYED_DRAW_AVX512)
+// Only where the processor has AVX-512 F, BW and VL (KeyedPremultiplyRowFastest chooses it
+// then).
+void KeyedPremultiplyRowAvx512(const unsigned char* from, std::uint32_t* window, std::size_t count,
+                               const void* pAlpha) noexcept;
+#endif
 
 // The fastest form this build and processor have, chosen once.
 using KeyedPremultiplyRowFunction = void (*)(const unsigned char* from, std::uint32_t* window, std::size_t count,

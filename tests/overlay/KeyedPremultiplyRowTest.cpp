@@ -116,8 +116,14 @@ TEST_F(KeyedPremultiplyRowTest, EveryFormGivesThePlainBytesAndTheSeparateStagesB
                     EXPECT_EQ(with(KeyedPremultiplyRowChunked), plain);
                     EXPECT_EQ(with(KeyedPremultiplyRowFastest()), plain);
 #if defined(ORBEL_KEYED_DRAW_AVX2)
-                    if (__builtin_cpu_supports("avx2"))
+                    if (__builtin_cpu_supports("avx2")) {
                         EXPECT_EQ(with(KeyedPremultiplyRowAvx2), plain);
+                    }
+#endif
+#if defined(ORBEL_KEYED_DRAW_AVX512)
+                    if (KeyedDrawAvx512Supported()) {
+                        EXPECT_EQ(with(KeyedPremultiplyRowAvx512), plain);
+                    }
 #endif
                     // The separate stages: the row keyed and capped as a copy, then premultiplied.
                     std::vector<unsigned char> stages = source;

@@ -1,6 +1,7 @@
 #include "TransformedDraw.h"
 
 #include "NumberConversion.h"
+#include "RowSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,49 +14,45 @@ constexpr double kFixedOne = 65536.0;
 constexpr double kLargestStep = 1073741824.0; // source pixels per target pixel: 2^30
 constexpr double kFarthest = 1099511627776.0; // beyond any window, in pixels: 2^40
 
-// Whole numbers lo .. hi, both included.
-struct Span {
-    std::int64_t nLo;
-    std::int64_t nHi;
-    bool Empty() const noexcept { return nLo > nHi; }
-};
+// Whole numbers of a double below 2^52 in size, by truncation and one correction: the
+// values of std::floor and std::ceil without their calls on processors that lack a
+// rounding instruction. False, with nothing set, for larger values, infinities and NaN.
+constexpr double kModest = 4503599627370496.0; // 2^52
 
-Span Intersect(Span a, Span b) noexcept { return {std::max(a.nLo, b.nLo), std::min(a.nHi, b.nHi)}; }
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) noexcept // b > 0
+bool FloorIfModest(double value, std::int64_t* pWhole) noexcept
 {
-    const std::int64_t q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
+    if (!(std::fabs(value) < kModest))
+        return false;
+    const auto truncated = static_cast<std::int64_t>(value);
+    *pWhole = truncated - (static_cast<double>(truncated) > value ? 1 : 0);
+    return true;
 }
 
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b) noexcept // b > 0
+bool CeilIfModest(double value, std::int64_t* pWhole) noexcept
 {
-    const std::int64_t q = a / b;
-    return (a % b != 0 && a > 0) ? q + 1 : q;
-}
-
-// The steps i of 0 .. count - 1 with lo <= start + i x step <= hi.
-Span StepsWithin(std::int64_t start, std::int64_t step, std::int64_t lo, std::int64_t hi, std::int64_t count) noexcept
-{
-    // Most rows lie inside from end to end: both ends inside say so without a division.
-    std::int64_t travel = 0;
-    std::int64_t last = 0;
-    if (lo <= start && start <= hi && !__builtin_mul_overflow(count - 1, step, &travel) &&
-        !__builtin_add_overflow(start, travel, &last) && lo <= last && last <= hi)
-        return {0, count - 1};
-    if (step == 0)
-        return (lo <= start && start <= hi) ? Span{0, count - 1} : Span{1, 0};
-    if (step > 0)
-        return Intersect({CeilDiv(lo - start, step), FloorDiv(hi - start, step)}, {0, count - 1});
-    return Intersect({CeilDiv(start - hi, -step), FloorDiv(start - lo, -step)}, {0, count - 1});
+    if (!(std::fabs(value) < kModest))
+        return false;
+    const auto truncated = static_cast<std::int64_t>(value);
+    *pWhole = truncated + (static_cast<double>(truncated) < value ? 1 : 0);
+    return true;
 }
 
 // Whole x of [lo, hi] widened by one on each side, held to +-2^62 (beyond every plane).
-Span Widened(double lo, double hi) noexcept
+[[gnu::noinline]] Span WidenedFar(double lo, double hi) noexcept
 {
     constexpr double kEdge = 4611686018427387904.0;
     return {SaturateToInt64(std::clamp(std::floor(lo), -kEdge, kEdge)) - 1,
             SaturateToInt64(std::clamp(std::ceil(hi), -kEdge, kEdge)) + 1};
+}
+
+// WidenedFar's span; inline for the modest values of most rows.
+inline Span Widened(double lo, double hi) noexcept
+{
+    std::int64_t floorLo = 0;
+    std::int64_t ceilHi = 0;
+    if (FloorIfModest(lo, &floorLo) && CeilIfModest(hi, &ceilHi))
+        return {floorLo - 1, ceilHi + 1};
+    return WidenedFar(lo, hi);
 }
 
 bool Overlaps(const PixelPlane& a, const PixelPlane& b) noexcept
@@ -204,7 +201,7 @@ struct Axis {
 
 // The target columns whose sample lies in [0, limit), widened to cover the rounding of
 // the fixed-point positions; all of them when the position barely moves along the row.
-Span Candidates(const Axis& axis, Span columns) noexcept
+inline Span Candidates(const Axis& axis, Span columns) noexcept
 {
     if (!std::isfinite(axis.dBase))
         return {1, 0};
@@ -217,7 +214,12 @@ Span Candidates(const Axis& axis, Span columns) noexcept
     return Intersect(Widened(std::min(a, b), std::max(a, b)), columns);
 }
 
-std::int64_t Fixed(double pixels) noexcept { return SaturateToInt64(std::floor(pixels * kFixedOne + 0.5)); }
+std::int64_t Fixed(double pixels) noexcept
+{
+    const double rounded = pixels * kFixedOne + 0.5;
+    std::int64_t whole = 0;
+    return FloorIfModest(rounded, &whole) ? whole : SaturateToInt64(std::floor(rounded));
+}
 
 // The run of one target row whose samples lie inside the window; false when there is none.
 bool PlanRow(const Window& window, const Axis& ax, const Axis& ay, Span columns, unsigned char* targetRow,
