@@ -125,7 +125,6 @@ ORBEL_GDIPLUS_INLINE __m256i StraightOverOpaque8(__m256i pixels, __m256i target)
 // premultiplication kept in 16-bit lanes where the targets are opaque.
 ORBEL_GDIPLUS_INLINE __m256i BlendStraightOver8(__m256i pixels, __m256i target) noexcept
 {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i alpha = _mm256_and_si256(pixels, alphaMask);
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) == -1)
