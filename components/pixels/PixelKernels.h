@@ -75,4 +75,5 @@ void ResizeColumnsBgraAvx2(const BYTE* const* rows, const std::int16_t* weights,
 #  define ORBEL_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
 void YuvDecodeRowAvx512(const BYTE* y, const BYTE* uNear, const BYTE* uFar, const BYTE* vNear, const BYTE* vFar,
                         std::size_t chromaCount, BYTE* bgra, std::size_t width, const YuvMatrix& matrix) noexcept;
+void YuvEncodeLumaAvx512(const BYTE* bgra, BYTE* y, std::size_t width, const YuvMatrix& matrix) noexcept;
 #endif
