@@ -70,7 +70,8 @@ void OursConvert(benchmark::State& state, PixelLayout from, LONG sw, LONG sh, Pi
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * PictureBytes(from, sw, sh)));
-    state.SetLabel(DetectedCpuLevel() == CpuLevel::Avx2 ? "avx2" : "sse2");
+    const CpuLevel level = DetectedCpuLevel();
+    state.SetLabel(level == CpuLevel::Avx512 ? "avx512" : level == CpuLevel::Avx2 ? "avx2" : "sse2");
 }
 
 AVPixelFormat FormatOf(PixelLayout layout) { return layout == PixelLayout::Bgra ? AV_PIX_FMT_BGRA : AV_PIX_FMT_YUV420P; }

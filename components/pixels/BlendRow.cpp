@@ -20,14 +20,23 @@ constexpr BlendRowKernel kKernels[] = {
 #if defined(ORBEL_HAVE_BLEND_AVX2)
     {"avx2", BlendRowAvx2},
 #endif
+#if defined(ORBEL_HAVE_BLEND_AVX512)
+    {"avx512", BlendRowAvx512},
+#endif
 };
 
-// The kernels of the table this processor runs: all but the AVX2 one where it lacks AVX2.
+// The kernels of the table this processor runs: the leading ones up to the widest
+// instruction set it has.
 std::size_t UsableKernels() noexcept
 {
-#if defined(ORBEL_HAVE_BLEND_AVX2)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2 ? std::size(kKernels) : std::size(kKernels) - 1;
+#if defined(ORBEL_HAVE_BLEND_AVX512)
+    static const std::size_t usable = [] {
+        if (!__builtin_cpu_supports("avx2"))
+            return std::size(kKernels) - 2;
+        const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+        return avx512 ? std::size(kKernels) : std::size(kKernels) - 1;
+    }();
+    return usable;
 #else
     return std::size(kKernels);
 #endif

@@ -13,3 +13,9 @@ void BlendRowSse2(std::span<BYTE> destination, std::span<const BYTE> overlay) no
 #  define ORBEL_HAVE_BLEND_AVX2 1
 void BlendRowAvx2(std::span<BYTE> destination, std::span<const BYTE> overlay) noexcept;
 #endif
+
+// AVX-512 (F and BW) where the AVX2 kernel is built and the processor has it.
+#if defined(ORBEL_HAVE_BLEND_AVX2)
+#  define ORBEL_HAVE_BLEND_AVX512 1
+void BlendRowAvx512(std::span<BYTE> destination, std::span<const BYTE> overlay) noexcept;
+#endif

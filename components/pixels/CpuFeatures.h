@@ -1,5 +1,5 @@
-// Which optimised kernels the processor runs; AVX2 kernels exist in 64-bit Linux builds.
-// The answer is found once.
+// Which optimised kernels the processor runs; AVX2 and AVX-512 kernels exist in 64-bit
+// Linux builds. The answer is found once.
 #pragma once
 
 #include <media/CpuLevel.h>

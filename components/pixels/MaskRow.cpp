@@ -12,6 +12,9 @@ constexpr MaskRowKernel kKernels[] = {
 #if defined(ORBEL_HAVE_SSE2)
     {"sse2", CpuLevel::Sse2, AlphaMaskRowSse2, PairMaskRowSse2, VisibleSpanSse2},
 #endif
+#if defined(ORBEL_HAVE_AVX2)
+    {"avx2", CpuLevel::Avx2, AlphaMaskRowAvx2, PairMaskRowSse2, VisibleSpanAvx2},
+#endif
 };
 
 } // namespace

@@ -71,3 +71,13 @@ void HalvePlaneAvx2(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t c
 void ResizeColumnsBgraAvx2(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps, std::uint16_t* out,
                            std::size_t pixels) noexcept;
 #endif
+
+// AVX-512 (F, BW, VL) kernels, where the AVX2 ones are built; compiled function by
+// function as those are, and run only where DetectedCpuLevel() says Avx512.
+#if defined(ORBEL_HAVE_AVX2)
+#  define ORBEL_HAVE_AVX512 1
+#  define ORBEL_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+void YuvDecodeRowAvx512(const BYTE* y, const BYTE* uNear, const BYTE* uFar, const BYTE* vNear, const BYTE* vFar,
+                        std::size_t chromaCount, BYTE* bgra, std::size_t width, const YuvMatrix& matrix) noexcept;
+void YuvEncodeLumaAvx512(const BYTE* bgra, BYTE* y, std::size_t width, const YuvMatrix& matrix) noexcept;
+#endif

@@ -27,6 +27,9 @@ constexpr YuvDecodeRowKernel kKernels[] = {
 #if defined(ORBEL_HAVE_AVX2)
     {"avx2", CpuLevel::Avx2, YuvDecodeRowAvx2},
 #endif
+#if defined(ORBEL_HAVE_AVX512)
+    {"avx512", CpuLevel::Avx512, YuvDecodeRowAvx512},
+#endif
 };
 
 } // namespace

@@ -1,11 +1,16 @@
 // YuvDecodeRow.h with AVX2, thirty-two pixels per step: each 128-bit lane does what a step
 // of the SSE2 kernel does for sixteen pixels (lane 0 pixels 0-15, lane 1 pixels 16-31),
-// the same arithmetic; the pixels are put in order when stored.
+// the same arithmetic; the pixels are put in order when stored. The last (at most 32)
+// pixels take one more step over copies of their samples on the stack, the chroma row
+// continued with its last sample, so that the step reads nothing past the row's samples.
 #include "PixelKernels.h"
 
 #if defined(ORBEL_HAVE_AVX2)
 
 #include <immintrin.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -77,6 +82,30 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 void Store32(BYTE* bgra, __m256i b, __m256i g, __
     _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
 }
 
+// One step of 32 pixels from y at i: chroma j = i / 2 .. j + 16 of the four rows.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void Step32(const BYTE* y, const BYTE* uNear, const BYTE* uFar, const BYTE* vNear,
+                                           const BYTE* vFar, BYTE* bgra, const Coefficients& c) noexcept
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i luma = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y));
+    const __m256i yLow = _mm256_slli_epi16(_mm256_unpacklo_epi8(luma, zero), 2);
+    const __m256i yHigh = _mm256_slli_epi16(_mm256_unpackhi_epi8(luma, zero), 2);
+    const Chroma32 u = Eighths(uNear, uFar);
+    const Chroma32 v = Eighths(vNear, vFar);
+    const Colours low = Decode8(yLow, u.m_oLow, v.m_oLow, c);
+    const Colours high = Decode8(yHigh, u.m_oHigh, v.m_oHigh, c);
+    Store32(bgra, _mm256_packus_epi16(low.m_oB, high.m_oB), _mm256_packus_epi16(low.m_oG, high.m_oG),
+            _mm256_packus_epi16(low.m_oR, high.m_oR));
+}
+
+// count (1 .. 17) samples of row into the 17 of staged, the last repeated after them:
+// an odd pixel over the last sample then takes that sample alone, as the row's end does.
+ORBEL_KERNEL_INLINE void Stage(const BYTE* row, std::size_t count, BYTE (&staged)[17]) noexcept
+{
+    std::memcpy(staged, row, count);
+    std::fill(staged + count, staged + 17, row[count - 1]);
+}
+
 } // namespace
 
 ORBEL_AVX2 void YuvDecodeRowAvx2(const BYTE* y, const BYTE* uNear, const BYTE* uFar, const BYTE* vNear,
@@ -85,23 +114,27 @@ ORBEL_AVX2 void YuvDecodeRowAvx2(const BYTE* y, const BYTE* uNear, const BYTE* u
 {
     const Coefficients c{Pair(m.m_nY, m.m_nBu), Pair(m.m_nY, m.m_nGu), Pair(0, m.m_nGv), Pair(m.m_nY, m.m_nRv),
                          _mm256_set1_epi32(m.m_nB0), _mm256_set1_epi32(m.m_nG0), _mm256_set1_epi32(m.m_nR0)};
-    const __m256i zero = _mm256_setzero_si256();
     std::size_t i = 0;
     // A step reads chroma j .. j + 16.
     for (; i + 32 <= width && i / 2 + 17 <= chromaCount; i += 32) {
         const std::size_t j = i / 2;
-        const __m256i luma = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + i));
-        const __m256i yLow = _mm256_slli_epi16(_mm256_unpacklo_epi8(luma, zero), 2);
-        const __m256i yHigh = _mm256_slli_epi16(_mm256_unpackhi_epi8(luma, zero), 2);
-        const Chroma32 u = Eighths(uNear + j, uFar + j);
-        const Chroma32 v = Eighths(vNear + j, vFar + j);
-        const Colours low = Decode8(yLow, u.m_oLow, v.m_oLow, c);
-        const Colours high = Decode8(yHigh, u.m_oHigh, v.m_oHigh, c);
-        Store32(bgra + 4 * i, _mm256_packus_epi16(low.m_oB, high.m_oB), _mm256_packus_epi16(low.m_oG, high.m_oG),
-                _mm256_packus_epi16(low.m_oR, high.m_oR));
+        Step32(y + i, uNear + j, uFar + j, vNear + j, vFar + j, bgra + 4 * i, c);
     }
-    const std::size_t j = i / 2;
-    YuvDecodeRowSse2(y + i, uNear + j, uFar + j, vNear + j, vFar + j, chromaCount - j, bgra + 4 * i, width - i, m);
+    if (i == width)
+        return;
+    // chromaCount >= (width + 1) / 2 ends the loop above within 32 pixels of the row's end.
+    const std::size_t pixels = width - i, j = i / 2;
+    const std::size_t samples = std::min<std::size_t>(std::min(chromaCount, width / 2 + 1) - j, 17);
+    alignas(32) BYTE luma[32] = {};
+    BYTE un[17], uf[17], vn[17], vf[17];
+    alignas(32) BYTE out[4 * 32];
+    std::memcpy(luma, y + i, pixels);
+    Stage(uNear + j, samples, un);
+    Stage(uFar + j, samples, uf);
+    Stage(vNear + j, samples, vn);
+    Stage(vFar + j, samples, vf);
+    Step32(luma, un, uf, vn, vf, out, c);
+    std::memcpy(bgra + 4 * i, out, 4 * pixels);
 }
 
 #endif

@@ -23,6 +23,10 @@ constexpr YuvEncodeRowKernel kKernels[] = {
 #if defined(ORBEL_HAVE_AVX2)
     {"avx2", CpuLevel::Avx2, YuvEncodeLumaAvx2, YuvEncodeChromaAvx2},
 #endif
+#if defined(ORBEL_HAVE_AVX512)
+    // Chroma stays with the AVX2 kernel.
+    {"avx512", CpuLevel::Avx512, YuvEncodeLumaAvx512, YuvEncodeChromaAvx2},
+#endif
 };
 
 } // namespace

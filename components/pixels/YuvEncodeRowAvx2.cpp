@@ -7,6 +7,8 @@
 
 #include <immintrin.h>
 
+#include <cstring>
+
 namespace {
 
 ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i Weights(std::int16_t b, std::int16_t g, std::int16_t r) noexcept
@@ -69,20 +71,33 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 void StoreEight(BYTE* out, __m256i values) noexce
 
 } // namespace
 
+// Luma of the thirty-two pixels at bgra into y.
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void Luma32(const BYTE* bgra, BYTE* y, __m256i weights) noexcept
+{
+    // packs and packus interleave the lanes; this puts the 32-bit groups back in order.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m256i first = _mm256_packs_epi32(Luma8(bgra, weights), Luma8(bgra + 32, weights));
+    const __m256i second = _mm256_packs_epi32(Luma8(bgra + 64, weights), Luma8(bgra + 96, weights));
+    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(first, second), order);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(y), bytes);
+}
+
 ORBEL_AVX2 void YuvEncodeLumaAvx2(const BYTE* bgra, BYTE* y, std::size_t width, const YuvMatrix& m) noexcept
 {
     const __m256i weights = Weights(m.m_nYb, m.m_nYg, m.m_nYr);
-    // packs and packus interleave the lanes; this puts the 32-bit groups back in order.
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     std::size_t i = 0;
-    for (; i + 32 <= width; i += 32) {
-        const BYTE* p = bgra + 4 * i;
-        const __m256i first = _mm256_packs_epi32(Luma8(p, weights), Luma8(p + 32, weights));
-        const __m256i second = _mm256_packs_epi32(Luma8(p + 64, weights), Luma8(p + 96, weights));
-        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(first, second), order);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(y + i), bytes);
-    }
-    YuvEncodeLumaSse2(bgra + 4 * i, y + i, width - i, m);
+    for (; i + 32 <= width; i += 32)
+        Luma32(bgra + 4 * i, y + i, weights);
+    if (i == width)
+        return;
+    // The last pixels take one step over a copy on the stack, so that it reads and writes
+    // only the row's bytes.
+    const std::size_t pixels = width - i;
+    alignas(32) BYTE staged[4 * 32] = {};
+    alignas(32) BYTE luma[32];
+    std::memcpy(staged, bgra + 4 * i, 4 * pixels);
+    Luma32(staged, luma, weights);
+    std::memcpy(y + i, luma, pixels);
 }
 
 ORBEL_AVX2 void YuvEncodeChromaAvx2(const BYTE* row0, const BYTE* row1, bool leftContext, BYTE* u, BYTE* v,

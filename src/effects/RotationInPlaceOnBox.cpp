@@ -74,16 +74,20 @@ int32_t CVideoOverlay::DrawRotatedInPlaceOnBox()
         return 1;
     const FrameBox oBox = WholeChromaBlocks(oFound, m_nFrameWidth, m_nFrameHeight);
     MediaTransform oTransform;
-    CGpBitmap oDestination =
-        oTransform.FrameWindowToBitmap(m_pFrame.Get(), oBox.m_nLeft, oBox.m_nTop, oBox.m_nWidth, oBox.m_nHeight);
+    // The box's pixels before the draw: the converted frame the bitmap was made from, or
+    // a copy of the bitmap where that frame cannot serve.
+    ComPtr<IVideoFrame> pBefore;
+    CGpBitmap oDestination = oTransform.FrameWindowToBitmap(m_pFrame.Get(), oBox.m_nLeft, oBox.m_nTop, oBox.m_nWidth,
+                                                            oBox.m_nHeight, &pBefore);
     if (!oDestination)
         return 0;
+    if (!pBefore)
+        pBefore = BoxPixelsFrame(oDestination, oBox);
     CGpBitmap oOverlay = oTransform.FrameToBitmap(m_pRefFrame.Get(), 0);
     if (!oOverlay)
         return 0;
     ApplyAlphaMaskAndLevel(oOverlay);
-    // The box before the draw; the compositor is handed what the draw changed.
-    const ComPtr<IVideoFrame> pBefore = BoxPixelsFrame(oDestination, oBox);
+    // The compositor is handed what the draw changed.
     ComPtr<IVideoFrame> pChanged;
     if (!FrameBuffer(pBefore.Get()) || CreateFrameFromPixels(nullptr, oBox.m_nWidth, oBox.m_nHeight, &pChanged, 0) == 0 ||
         !FrameBuffer(pChanged.Get()))

@@ -170,8 +170,11 @@ CGpBitmap MediaTransform::ConvertedFrameToBitmap(IVideoFrame* pFrame, LONG nCode
     return ConvertedToBitmap(pConverted.Get(), nCode);
 }
 
-CGpBitmap MediaTransform::FrameWindowToBitmap(IUnknown* pFrame, LONG nLeft, LONG nTop, LONG nWidth, LONG nHeight)
+CGpBitmap MediaTransform::FrameWindowToBitmap(IUnknown* pFrame, LONG nLeft, LONG nTop, LONG nWidth, LONG nHeight,
+                                              ComPtr<IVideoFrame>* ppPixels)
 {
+    if (ppPixels)
+        ppPixels->Reset();
     if (!pFrame || !EnsureComponents())
         return CGpBitmap();
     const ComPtr<IVideoFrame> pVideoFrame = ComPtr<IUnknown>::Retain(pFrame).Query<IVideoFrame>();
@@ -188,11 +191,17 @@ CGpBitmap MediaTransform::FrameWindowToBitmap(IUnknown* pFrame, LONG nLeft, LONG
     if (!pConverted || FAILED(pConverted->GetWidth(&w)) || FAILED(pConverted->GetHeight(&h)) || w != nWidth ||
         h != nHeight)
         return CGpBitmap();
-    return ConvertedToBitmap(pConverted.Get(), nCode);
+    bool bSamePixels = false;
+    CGpBitmap oBitmap = ConvertedToBitmap(pConverted.Get(), nCode, &bSamePixels);
+    if (ppPixels && oBitmap && bSamePixels)
+        *ppPixels = pConverted;
+    return oBitmap;
 }
 
-CGpBitmap MediaTransform::ConvertedToBitmap(IVideoFrame* pConverted, LONG nCode)
+CGpBitmap MediaTransform::ConvertedToBitmap(IVideoFrame* pConverted, LONG nCode, bool* pbSamePixels)
 {
+    if (pbSamePixels)
+        *pbSamePixels = false;
     LONG w = 0, h = 0, nSize = 0;
     BYTE* pBuffer = nullptr;
     pConverted->GetWidth(&w);
@@ -206,7 +215,9 @@ CGpBitmap MediaTransform::ConvertedToBitmap(IVideoFrame* pConverted, LONG nCode)
     // rest of the bitmap transparent.
     const int64_t nBytes = PictureBytes(w, h);
     if (nBytes > 0 && pBuffer && nSize >= nBytes) {
-        WriteWholeBitmap(oBitmap, pBuffer, w, h);
+        const bool bWritten = WriteWholeBitmap(oBitmap, pBuffer, w, h);
+        if (pbSamePixels)
+            *pbSamePixels = bWritten && (nCode & CSP_VFLIP) == 0;
     } else {
         const CGpBitmapLock oLock(oBitmap, w, h, Gdiplus::ImageLockModeWrite);
         CopyIntoLock(oLock, pBuffer, std::min<int64_t>(nSize, nBytes), w, h);

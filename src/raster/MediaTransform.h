@@ -33,14 +33,19 @@ public:
     // A bitmap of the window nLeft, nTop, nWidth x nHeight (left and top even, inside the
     // picture, top counted from the picture's top) of a frame of any code, converted alone
     // (its pixels those of the whole frame's conversion there), its top row the window's
-    // top row. Empty on failure.
-    CGpBitmap FrameWindowToBitmap(IUnknown* pFrame, LONG nLeft, LONG nTop, LONG nWidth, LONG nHeight);
+    // top row. Empty on failure. With ppPixels, *ppPixels becomes the converted frame the
+    // bitmap was copied from when its buffer holds the bitmap's pixels, top row first and
+    // rows of 4 x nWidth bytes (the caller may read it instead of the bitmap as it was),
+    // else null.
+    CGpBitmap FrameWindowToBitmap(IUnknown* pFrame, LONG nLeft, LONG nTop, LONG nWidth, LONG nHeight,
+                                  ComPtr<IVideoFrame>* ppPixels = nullptr);
 
 private:
     CGpBitmap BgraFrameToBitmap(IVideoFrame* pFrame, LONG nCode, int32_t nInPlace);
     CGpBitmap ConvertedFrameToBitmap(IVideoFrame* pFrame, LONG nCode);
-    // The converted frame's picture as a bitmap, upright.
-    static CGpBitmap ConvertedToBitmap(IVideoFrame* pConverted, LONG nCode);
+    // The converted frame's picture as a bitmap, upright. With pbSamePixels, true when the
+    // bitmap holds the frame's whole buffer unchanged (one copy, no flip).
+    static CGpBitmap ConvertedToBitmap(IVideoFrame* pConverted, LONG nCode, bool* pbSamePixels = nullptr);
 
     ComPtr<IVideoFormat> m_pFormat;
     ComPtr<IFrameConverter> m_pConverter;

@@ -3,6 +3,8 @@
 // the reference against the real-valued BT.601 and BT.709 formulas and chroma siting.
 #include "PixelTestSupport.h"
 
+#include "pixels/BlendRow.h"
+#include "pixels/MaskRow.h"
 #include "pixels/PackedRow.h"
 #include "pixels/YuvDecodeRow.h"
 #include "pixels/YuvEncodeRow.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -293,6 +296,26 @@ TEST(PixelKernels, EachFamilyChoosesItsFastestKernel)
           reinterpret_cast<const void*>(YuvDecodeRowKernels().back().m_pDecode));
     check("encode", YuvEncodeRowKernels(), &SelectYuvEncodeRow(), &YuvEncodeRowKernels().back());
     check("packed", PackedYuvRowKernels(), &SelectPackedYuvRow(), &PackedYuvRowKernels().back());
+}
+
+// Where a build has AVX2 kernels, the AVX-512 ones run exactly where the processor has
+// AVX-512 F, BW and VL, and are then the ones chosen.
+TEST(PixelKernels, AvxFiveTwelveKernelsRunWhereTheProcessorHasThem)
+{
+    const bool avx2 = YuvDecodeRowKernels().back().m_eLevel >= CpuLevel::Avx2;
+    if (!avx2)
+        GTEST_SKIP() << "no AVX2 kernels: a 32-bit build, or a processor without AVX2";
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                        __builtin_cpu_supports("avx512vl");
+#else
+    const bool avx512 = false;
+#endif
+    EXPECT_EQ(avx512, DetectedCpuLevel() == CpuLevel::Avx512);
+    EXPECT_EQ(avx512 ? "avx512" : "avx2", std::string(YuvDecodeRowKernels().back().m_sName));
+    EXPECT_EQ(avx512 ? "avx512" : "avx2", std::string(YuvEncodeRowKernels().back().m_sName));
+    EXPECT_EQ(avx512 ? "avx512" : "avx2", std::string(BlendRowKernels().back().m_sName));
+    EXPECT_EQ("avx2", std::string(SelectMaskRow().m_sName));
 }
 
 } // namespace
