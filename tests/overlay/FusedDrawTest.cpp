@@ -230,8 +230,9 @@ TEST_F(FusedDrawTest, OnePassGivesTheBytesOfTheSeparateStages)
     }
     std::printf("%u cases, folded %08x\n", cases, folded);
 #if !defined(_WIN32)
-    if (cases == kDefaultCases)
+    if (cases == kDefaultCases) {
         EXPECT_EQ(folded, kFoldedLinux) << std::hex << folded;
+    }
 #endif
 }
 

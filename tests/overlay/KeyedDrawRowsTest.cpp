@@ -58,8 +58,9 @@ protected:
         EXPECT_EQ(accepted, VARIANT_TRUE);
         const ComPtr<IPreparedChromaKey> prepared = effects.Query<IPreparedChromaKey>();
         EXPECT_TRUE(prepared);
-        if (prepared)
+        if (prepared) {
             EXPECT_EQ(prepared->GetPreparedKey(&alpha.m_oKey, sizeof(ChromaKey), &alpha.m_pKeyRow), S_OK);
+        }
         return alpha;
     }
 };
@@ -126,8 +127,9 @@ TEST_F(KeyedDrawRowsTest, EveryResampledFormGivesThePlainBytesAndTheSeparateStag
                     EXPECT_EQ(with(KeyedNearestRowChunked), plain);
                     EXPECT_EQ(with(KeyedNearestRowFastest()), plain);
 #if defined(ORBEL_KEYED_DRAW_AVX2)
-                    if (__builtin_cpu_supports("avx2"))
+                    if (__builtin_cpu_supports("avx2")) {
                         EXPECT_EQ(with(KeyedNearestRowAvx2), plain);
+                    }
 #endif
 #if defined(ORBEL_KEYED_DRAW_AVX512)
                     if (KeyedDrawAvx512Supported()) {
@@ -255,8 +257,9 @@ TEST_F(KeyedDrawRowsTest, PixelAlphaIsTheKeyRowsAlphaCapped)
             between += (got >> 24) != 0 && (got >> 24) != 255;
         }
         EXPECT_EQ(mismatches, 0u);
-        if (c.nLevel != 0)
+        if (c.nLevel != 0) {
             EXPECT_GT(transparent + between, 0u) << "the case keys or caps something";
+        }
     }
 }
 

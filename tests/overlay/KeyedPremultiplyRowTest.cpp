@@ -57,8 +57,9 @@ protected:
         EXPECT_EQ(accepted, VARIANT_TRUE);
         const ComPtr<IPreparedChromaKey> prepared = effects.Query<IPreparedChromaKey>();
         EXPECT_TRUE(prepared);
-        if (prepared)
+        if (prepared) {
             EXPECT_EQ(prepared->GetPreparedKey(&alpha.m_oKey, sizeof(ChromaKey), &alpha.m_pKeyRow), S_OK);
+        }
         m_pEffects = effects;
         return alpha;
     }

@@ -36,7 +36,6 @@ void CopyOverRowAvx2(const unsigned char* source, unsigned char* target, std::si
 
 void PremultiplyRowAvx2(const unsigned char* source, std::uint32_t* window, std::size_t count) noexcept
 {
-    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     std::size_t i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 4 * i));
