@@ -8,6 +8,7 @@
 // (not on Windows), so on Windows the file holds no test.
 #if defined(ORBEL_FUSED_DRAW)
 
+#include "KeyCases.h"
 #include "VideoOverlayProbe.h"
 #include "effects/KeyedDrawRows.h"
 
@@ -18,63 +19,26 @@
 
 namespace {
 
+using namespace KeyCases;
 using OrbelGdiplus::TransformedRow;
 
-constexpr std::size_t kCounts[] = {1, 2, 7, 8, 9, 15, 16, 17, 63, 255, 256, 257, 600};
 constexpr std::size_t kGuard = 64;
 constexpr unsigned char kGuardByte = 0x5A;
-
-struct KeyCase {
-    std::int32_t nColor;
-    std::int32_t nThreshold;
-    bool bComposeAlpha;
-    BYTE nLevel;
-};
-constexpr KeyCase kKeys[] = {
-    {0x00FF00, 40, true, 128}, {0x00FF00, 40, false, 255}, {0x123456, 0, true, 255},  {0xFF00FF, 200, true, 1},
-    {0x000000, 255, true, 200}, {0xFFFFFF, 10, false, 0},  {0x808080, 90, false, 64}, {0x0000FF, 300, true, 255},
-};
 
 class KeyedDrawRowsTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(OrbelMediaRegisterClasses(), S_OK); }
     void TearDown() override { EXPECT_EQ(OrbelMediaRevokeClasses(), S_OK); }
 
-    // The key of the processor loaded with the case, its kernel and the case's level.
-    static OverlayAlpha AlphaOf(const KeyCase& c, bool keyed)
-    {
-        OverlayAlpha alpha;
-        alpha.m_nLevel = c.nLevel;
-        if (!keyed)
-            return alpha;
-        ComPtr<IImageEffects> effects;
-        EXPECT_EQ(CoCreateInstance(CLSID_CImageEffects, nullptr, CLSCTX_ALL, IID_IImageEffects, effects.PutVoid()),
-                  S_OK);
-        const std::string text = "<ImageTransform-EffectChromoKeyLevel color=\"" + std::to_string(c.nColor) +
-                                 "\" threshold=\"" + std::to_string(c.nThreshold) + "\" composealpha=\"" +
-                                 (c.bComposeAlpha ? "1" : "0") + "\" ></ImageTransform-EffectChromoKeyLevel>";
-        VARIANT_BOOL accepted = VARIANT_FALSE;
-        effects->LoadEffect(Document(text).Get(), &accepted);
-        EXPECT_EQ(accepted, VARIANT_TRUE);
-        const ComPtr<IPreparedChromaKey> prepared = effects.Query<IPreparedChromaKey>();
-        EXPECT_TRUE(prepared);
-        if (prepared) {
-            EXPECT_EQ(prepared->GetPreparedKey(&alpha.m_oKey, sizeof(ChromaKey), &alpha.m_pKeyRow), S_OK);
-        }
-        return alpha;
-    }
+    static OverlayAlpha AlphaOf(const KeyCase& c, bool keyed) { return PreparedAlphaOf(c, keyed); }
 };
 
 // Pixels near the key's colour and anywhere, with alphas opaque, transparent or any.
 std::vector<std::uint32_t> Pixels(std::mt19937& random, std::size_t n, std::int32_t color)
 {
     std::vector<std::uint32_t> pixels(n);
-    for (std::uint32_t& p : pixels) {
-        const std::uint32_t near = ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
-        const std::uint32_t colour = random() % 2 ? (near ^ (random() & 0x0F0F0F)) : (random() & 0xFFFFFF);
-        const std::uint32_t a = random() % 3 == 0 ? 255 : random() % 3 == 0 ? 0 : random() & 0xFF;
-        p = colour | (a << 24);
-    }
+    for (std::uint32_t& p : pixels)
+        p = KeyTestPixel(random, color);
     return pixels;
 }
 

@@ -8,6 +8,7 @@
 // (not on Windows), so on Windows the file holds no test.
 #if defined(ORBEL_FUSED_DRAW)
 
+#include "KeyCases.h"
 #include "VideoOverlayProbe.h"
 #include "effects/KeyedPremultiplyRow.h"
 
@@ -18,51 +19,18 @@
 
 namespace {
 
-constexpr std::size_t kCounts[] = {1, 2, 7, 8, 9, 15, 16, 17, 63, 255, 256, 257, 600};
+using namespace KeyCases;
+
 constexpr std::size_t kGuard = 16;
 constexpr std::uint32_t kGuardWord = 0x5A5A5A5Au;
-
-struct KeyCase {
-    std::int32_t nColor;
-    std::int32_t nThreshold;
-    bool bComposeAlpha;
-    BYTE nLevel;
-};
-constexpr KeyCase kKeys[] = {
-    {0x00FF00, 40, true, 128}, {0x00FF00, 40, false, 255}, {0x123456, 0, true, 255},  {0xFF00FF, 200, true, 1},
-    {0x000000, 255, true, 200}, {0xFFFFFF, 10, false, 0},  {0x808080, 90, false, 64}, {0x0000FF, 300, true, 255},
-};
 
 class KeyedPremultiplyRowTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(OrbelMediaRegisterClasses(), S_OK); }
     void TearDown() override { EXPECT_EQ(OrbelMediaRevokeClasses(), S_OK); }
 
-    // The key of the processor loaded with the case (its processor kept alive by the
-    // fixture, its kernel the processor's), and the case's level.
-    OverlayAlpha AlphaOf(const KeyCase& c, bool keyed)
-    {
-        OverlayAlpha alpha;
-        alpha.m_nLevel = c.nLevel;
-        if (!keyed)
-            return alpha;
-        ComPtr<IImageEffects> effects;
-        EXPECT_EQ(CoCreateInstance(CLSID_CImageEffects, nullptr, CLSCTX_ALL, IID_IImageEffects, effects.PutVoid()),
-                  S_OK);
-        const std::string text = "<ImageTransform-EffectChromoKeyLevel color=\"" + std::to_string(c.nColor) +
-                                 "\" threshold=\"" + std::to_string(c.nThreshold) + "\" composealpha=\"" +
-                                 (c.bComposeAlpha ? "1" : "0") + "\" ></ImageTransform-EffectChromoKeyLevel>";
-        VARIANT_BOOL accepted = VARIANT_FALSE;
-        effects->LoadEffect(Document(text).Get(), &accepted);
-        EXPECT_EQ(accepted, VARIANT_TRUE);
-        const ComPtr<IPreparedChromaKey> prepared = effects.Query<IPreparedChromaKey>();
-        EXPECT_TRUE(prepared);
-        if (prepared) {
-            EXPECT_EQ(prepared->GetPreparedKey(&alpha.m_oKey, sizeof(ChromaKey), &alpha.m_pKeyRow), S_OK);
-        }
-        m_pEffects = effects;
-        return alpha;
-    }
+    // The processor is kept alive by the fixture.
+    OverlayAlpha AlphaOf(const KeyCase& c, bool keyed) { return PreparedAlphaOf(c, keyed, &m_pEffects); }
 
     ComPtr<IImageEffects> m_pEffects;
 };
@@ -72,10 +40,7 @@ std::vector<unsigned char> Pixels(std::mt19937& random, std::size_t n, std::int3
 {
     std::vector<unsigned char> bytes(4 * n);
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t near = ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
-        const std::uint32_t colour = random() % 2 ? (near ^ (random() & 0x0F0F0F)) : (random() & 0xFFFFFF);
-        const std::uint32_t a = random() % 3 == 0 ? 255 : random() % 3 == 0 ? 0 : random() & 0xFF;
-        const std::uint32_t p = colour | (a << 24);
+        const std::uint32_t p = KeyTestPixel(random, color);
         std::memcpy(bytes.data() + 4 * i, &p, 4);
     }
     return bytes;
