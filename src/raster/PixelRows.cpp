@@ -67,14 +67,6 @@ void ExtractAlphaRow(const uint8_t* pPixels, uint8_t* pMask, size_t nCount) noex
         pMask[i] = static_cast<uint8_t>(Load(pPixels + 4 * i) >> 24);
 }
 
-bool IsOpaqueRow(const uint8_t* pPixels, size_t nCount) noexcept
-{
-    uint32_t nAll = 0xFFFFFFFFu;
-    for (size_t i = 0; i < nCount; ++i)
-        nAll &= Load(pPixels + 4 * i);
-    return (nAll >> 24) == 0xFFu;
-}
-
 bool CopyRowTellingOpaque(const uint8_t* pFrom, uint8_t* pTo, size_t nCount) noexcept
 {
     uint32_t nAll = 0xFFFFFFFFu;

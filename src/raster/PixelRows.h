@@ -14,8 +14,6 @@ void CapAlphaRow(uint8_t* pPixels, uint8_t nLevel, size_t nCount) noexcept;
 void MakeOpaqueRow(uint8_t* pPixels, size_t nCount) noexcept;
 // pMask[i] = alpha of pixel i.
 void ExtractAlphaRow(const uint8_t* pPixels, uint8_t* pMask, size_t nCount) noexcept;
-// Whether every pixel's alpha is 255 (true for no pixels). Reads only.
-bool IsOpaqueRow(const uint8_t* pPixels, size_t nCount) noexcept;
 // pTo[i] = pFrom[i] for nCount pixels (the rows do not overlap), and whether every one of
-// them has alpha 255 (true for no pixels): a copy and IsOpaqueRow in one pass.
+// them has alpha 255 (true for no pixels), in one pass.
 bool CopyRowTellingOpaque(const uint8_t* pFrom, uint8_t* pTo, size_t nCount) noexcept;
