@@ -64,6 +64,27 @@ std::vector<unsigned char> Drawn(const std::vector<std::uint32_t>& target, std::
     return bytes;
 }
 
+// The bytes of the plain resampled form, each other form this build and processor have
+// expected to give the same; with(form) draws the case's run with a form.
+template <class With>
+std::vector<unsigned char> ExpectEveryResampledFormGivesThePlainBytes(const With& with)
+{
+    const std::vector<unsigned char> plain = with(KeyedNearestRowPlain);
+    EXPECT_EQ(with(KeyedNearestRowChunked), plain);
+    EXPECT_EQ(with(KeyedNearestRowFastest()), plain);
+#if defined(ORBEL_KEYED_DRAW_AVX2)
+    if (__builtin_cpu_supports("avx2")) {
+        EXPECT_EQ(with(KeyedNearestRowAvx2), plain);
+    }
+#endif
+#if defined(ORBEL_KEYED_DRAW_AVX512)
+    if (KeyedDrawAvx512Supported()) {
+        EXPECT_EQ(with(KeyedNearestRowAvx512), plain);
+    }
+#endif
+    return plain;
+}
+
 TEST_F(KeyedDrawRowsTest, EveryResampledFormGivesThePlainBytesAndTheSeparateStagesBytes)
 {
     const OrbelGdiplus::DrawKernels& kernels = OrbelGdiplus::ChosenDrawKernels();
@@ -87,19 +108,7 @@ TEST_F(KeyedDrawRowsTest, EveryResampledFormGivesThePlainBytesAndTheSeparateStag
                             form(run, &alpha);
                         });
                     };
-                    const std::vector<unsigned char> plain = with(KeyedNearestRowPlain);
-                    EXPECT_EQ(with(KeyedNearestRowChunked), plain);
-                    EXPECT_EQ(with(KeyedNearestRowFastest()), plain);
-#if defined(ORBEL_KEYED_DRAW_AVX2)
-                    if (__builtin_cpu_supports("avx2")) {
-                        EXPECT_EQ(with(KeyedNearestRowAvx2), plain);
-                    }
-#endif
-#if defined(ORBEL_KEYED_DRAW_AVX512)
-                    if (KeyedDrawAvx512Supported()) {
-                        EXPECT_EQ(with(KeyedNearestRowAvx512), plain);
-                    }
-#endif
+                    const std::vector<unsigned char> plain = ExpectEveryResampledFormGivesThePlainBytes(with);
                     // The separate stages: the window keyed and capped as a copy, then drawn.
                     std::vector<std::uint32_t> keyedWindow = window;
                     auto* bytes = reinterpret_cast<BYTE*>(keyedWindow.data());
@@ -154,19 +163,7 @@ TEST_F(KeyedDrawRowsTest, EveryResampledFormGivesThePlainBytesOverOpaqueTargetsA
                             form(run, &alpha);
                         });
                     };
-                    const std::vector<unsigned char> plain = with(KeyedNearestRowPlain);
-                    EXPECT_EQ(with(KeyedNearestRowChunked), plain);
-                    EXPECT_EQ(with(KeyedNearestRowFastest()), plain);
-#if defined(ORBEL_KEYED_DRAW_AVX2)
-                    if (__builtin_cpu_supports("avx2")) {
-                        EXPECT_EQ(with(KeyedNearestRowAvx2), plain);
-                    }
-#endif
-#if defined(ORBEL_KEYED_DRAW_AVX512)
-                    if (KeyedDrawAvx512Supported()) {
-                        EXPECT_EQ(with(KeyedNearestRowAvx512), plain);
-                    }
-#endif
+                    ExpectEveryResampledFormGivesThePlainBytes(with);
                 }
         }
 }
