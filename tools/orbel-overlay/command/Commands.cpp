@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "AudioChoice.h"
 #include "CAnimationModel.h"
 #include "CDocumentLint.h"
 #include "CGeneratedSource.h"
@@ -49,6 +50,10 @@ constexpr OptionDefinition kRenderOptions[] = {
     {"--threads", "", true, "N         codec threads (default 0: the codecs choose)", &kThreadsRange},
     {"--quiet", "-q", false, "               no progress bar, no summary"},
     {"--timings", "", false, "             the shares of time spent on the inputs, the overlay and the output"},
+    {"--audio", "", true, "WHAT         the sound of a video output: background (default: the background's "
+                         "first audio stream, from --start), none, or FILE (its first audio stream, from its own "
+                         "beginning; ./none for a file named none); a sound shorter than the render ends where it "
+                         "ends, a longer one is cut to the render"},
 };
 constexpr OptionDefinition kDemoOptions[] = {
     {"--output", "-o", true, "DIR          the folder to write into (default orbel-demo)"},
@@ -182,6 +187,11 @@ int RunRender(std::span<const std::string> args)
     const TimeUnit unit = TimeUnitOption(line);
     const int threads = ThreadsOption(line);
     const double start = line.Number("--start").value_or(0.0);
+    const AudioChoice audio = AudioChoiceOf(line.Value("--audio"), backgroundPath);
+    if (audio.m_nSource == AudioSource::File && target.m_nKind != OutputKind::Video)
+        throw CToolError("--audio", "an image or an image sequence carries no sound; write a video (.mp4 .mov .mkv "
+                                    ".webm) or leave --audio out",
+                         2);
     bool bgra = false;
     const std::string document = WithMode(line, configPath, LoadDocument(configPath), bgra);
 
@@ -232,13 +242,18 @@ int RunRender(std::span<const std::string> args)
         settings.m_nFrames = std::max<int64_t>(1, std::llround(length * rate));
     }
 
-    const NamedInput inputs[] = {
+    std::vector<NamedInput> inputs = {
         {"the background", backgroundPath}, {"the overlay", overlayPath}, {"the configuration document", configPath}};
+    if (audio.m_nSource == AudioSource::File)
+        inputs.push_back({"the audio", audio.m_sPath});
     RefuseOutputOverInputs(outputPath, target.m_nKind, settings.m_nFrames - settings.m_nFirstKept, inputs);
     std::unique_ptr<IFrameSink> sink;
-    if (target.m_nKind == OutputKind::Video)
+    if (target.m_nKind == OutputKind::Video) {
+        // The sound spans the frames written, from the background's moment of the first.
+        const AudioSpan span{start, static_cast<double>(settings.m_nFrames) * settings.m_nRateDen / settings.m_nRateNum};
         sink = std::make_unique<CVideoWriter>(outputPath, *target.m_pType, settings.m_nWidth, settings.m_nHeight,
-                                              settings.m_nRateNum, settings.m_nRateDen, threads);
+                                              settings.m_nRateNum, settings.m_nRateDen, threads, audio, span);
+    }
     else
         sink = std::make_unique<CImageWriter>(outputPath, *target.m_pType, target.m_nKind);
     IFrameSink* const sinks[] = {sink.get()};

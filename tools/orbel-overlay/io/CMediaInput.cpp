@@ -1,16 +1,10 @@
 #include "CMediaInput.h"
 
+#include "MediaFile.h"
 #include "ToolError.h"
 #include "platform/gdiplus/NumberConversion.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cmath>
-
-extern "C" {
-#include <libavutil/dict.h>
-}
 
 namespace {
 
@@ -18,21 +12,11 @@ namespace {
 // timestamps rounded to their stream's time base.
 constexpr double kDueTolerance = 1e-3;
 
-struct DictionaryOwner {
-    AVDictionary* m_p = nullptr;
-    ~DictionaryOwner() { av_dict_free(&m_p); }
-};
-
 } // namespace
 
 CMediaInput::CMediaInput(const std::string& sPath, double dStart, int nThreads)
     : m_sPath(sPath), m_dStart(dStart)
 {
-    struct stat info {};
-    if (stat(sPath.c_str(), &info) != 0)
-        Fail("cannot open: " + ErrnoText(errno));
-    if (S_ISDIR(info.st_mode))
-        Fail("cannot open: is a directory");
     Open(dStart, nThreads);
 }
 
@@ -43,20 +27,7 @@ void CMediaInput::Fail(const std::string& sCause) const
 
 void CMediaInput::Open(double dStart, int nThreads)
 {
-    DictionaryOwner options;
-    av_dict_set(&options.m_p, "protocol_whitelist", "file", 0);
-    av_dict_set(&options.m_p, "pattern_type", "none", 0);
-    AVFormatContext* context = nullptr;
-    // "file:" makes the whole name a path, even one that looks like "name:rest".
-    const std::string url = "file:" + m_sPath;
-    int result = avformat_open_input(&context, url.c_str(), nullptr, &options.m_p);
-    m_pInput.reset(context);
-    if (result == AVERROR_INVALIDDATA)
-        Fail("not a video or picture that FFmpeg can read");
-    if (result < 0)
-        Fail("cannot open: " + AvErrorText(result));
-    if (avformat_find_stream_info(m_pInput.get(), nullptr) < 0)
-        Fail("not a video or picture that FFmpeg can read");
+    m_pInput = OpenMediaFile(m_sPath, "a video or picture");
     const AVCodec* codec = nullptr;
     m_nStream = av_find_best_stream(m_pInput.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (m_nStream < 0 || !codec)
@@ -66,7 +37,7 @@ void CMediaInput::Open(double dStart, int nThreads)
         throw std::bad_alloc();
     avcodec_parameters_to_context(m_pDecoder.get(), m_pInput->streams[m_nStream]->codecpar);
     m_pDecoder->thread_count = nThreads;
-    if ((result = avcodec_open2(m_pDecoder.get(), codec, nullptr)) < 0)
+    if (const int result = avcodec_open2(m_pDecoder.get(), codec, nullptr); result < 0)
         Fail("cannot decode its video: " + AvErrorText(result));
     m_pPacket = MakeAvPacket();
     m_pCurrent = MakeAvFrame();

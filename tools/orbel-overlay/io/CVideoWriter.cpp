@@ -8,7 +8,7 @@ extern "C" {
 }
 
 CVideoWriter::CVideoWriter(const std::string& sPath, const OutputType& type, int nWidth, int nHeight,
-                           int nRateNum, int nRateDen, int nThreads)
+                           int nRateNum, int nRateDen, int nThreads, const AudioChoice& audio, const AudioSpan& span)
     : m_oFile(sPath), m_nWidth(nWidth), m_nHeight(nHeight)
 {
     AVFormatContext* muxer = nullptr;
@@ -22,6 +22,7 @@ CVideoWriter::CVideoWriter(const std::string& sPath, const OutputType& type, int
     avcodec_parameters_from_context(m_pStream->codecpar, m_pEncoder.get());
     m_pStream->time_base = m_pEncoder->time_base;
     m_pStream->avg_frame_rate = m_pEncoder->framerate;
+    m_pAudio = std::make_unique<CAudioTrack>(audio, span, m_pMuxer.get(), m_oFile.FinalPath());
     const std::string url = "file:" + m_oFile.TempPath();
     int result = avio_open(&m_pMuxer->pb, url.c_str(), AVIO_FLAG_WRITE);
     if (result < 0)
@@ -100,6 +101,11 @@ void CVideoWriter::Encode(const AVFrame* pFrame)
             Fail("cannot encode: " + AvErrorText(result));
         av_packet_rescale_ts(m_pPacket.get(), m_pEncoder->time_base, m_pStream->time_base);
         m_pPacket->stream_index = m_pStream->index;
+        // The sound due before this picture goes first, so that the muxer need not hold
+        // pictures back waiting for it.
+        const int64_t time = m_pPacket->dts != AV_NOPTS_VALUE ? m_pPacket->dts : m_pPacket->pts;
+        if (time != AV_NOPTS_VALUE)
+            m_pAudio->WriteUntil(static_cast<double>(time) * av_q2d(m_pStream->time_base));
         result = av_interleaved_write_frame(m_pMuxer.get(), m_pPacket.get());
         if (result < 0)
             Fail("cannot write: " + AvErrorText(result));
@@ -109,6 +115,7 @@ void CVideoWriter::Encode(const AVFrame* pFrame)
 void CVideoWriter::Finish()
 {
     Encode(nullptr);
+    m_pAudio->Finish();
     int result = av_write_trailer(m_pMuxer.get());
     if (result < 0)
         Fail("cannot write: " + AvErrorText(result));

@@ -40,6 +40,27 @@ void SwsCloser::operator()(SwsContext* p) const noexcept
     sws_freeContext(p);
 }
 
+void SwrCloser::operator()(SwrContext* p) const noexcept
+{
+    swr_free(&p);
+}
+
+void AudioFifoCloser::operator()(AVAudioFifo* p) const noexcept
+{
+    av_audio_fifo_free(p);
+}
+
+CChannelLayout::CChannelLayout(const AVChannelLayout& layout)
+{
+    if (av_channel_layout_copy(&m_oLayout, &layout) < 0)
+        throw std::bad_alloc();
+}
+
+CChannelLayout::~CChannelLayout()
+{
+    av_channel_layout_uninit(&m_oLayout);
+}
+
 AvFrame MakeAvFrame()
 {
     AvFrame frame(av_frame_alloc());
@@ -63,6 +84,17 @@ AvFrame MakeAvFrame(AVPixelFormat format, int nWidth, int nHeight)
     frame->width = nWidth;
     frame->height = nHeight;
     if (av_frame_get_buffer(frame.get(), 0) < 0)
+        throw std::bad_alloc();
+    return frame;
+}
+
+AvFrame MakeAvFrame(AVSampleFormat format, const AVChannelLayout& layout, int nRate, int nSamples)
+{
+    AvFrame frame = MakeAvFrame();
+    frame->format = format;
+    frame->sample_rate = nRate;
+    frame->nb_samples = nSamples;
+    if (av_channel_layout_copy(&frame->ch_layout, &layout) < 0 || av_frame_get_buffer(frame.get(), 0) < 0)
         throw std::bad_alloc();
     return frame;
 }

@@ -9,10 +9,10 @@
 namespace {
 
 constexpr OutputType kTypes[] = {
-    {".mp4", true, "mp4", "libx264", AV_PIX_FMT_YUV420P, "H.264 in MP4"},
-    {".mov", true, "mov", "libx264", AV_PIX_FMT_YUV420P, "H.264 in QuickTime"},
-    {".mkv", true, "matroska", "libx264", AV_PIX_FMT_YUV420P, "H.264 in Matroska"},
-    {".webm", true, "webm", "libvpx-vp9", AV_PIX_FMT_YUV420P, "VP9 in WebM"},
+    {".mp4", true, "mp4", "libx264", AV_PIX_FMT_YUV420P, "H.264 in MP4", "aac"},
+    {".mov", true, "mov", "libx264", AV_PIX_FMT_YUV420P, "H.264 in QuickTime", "aac"},
+    {".mkv", true, "matroska", "libx264", AV_PIX_FMT_YUV420P, "H.264 in Matroska", "aac"},
+    {".webm", true, "webm", "libvpx-vp9", AV_PIX_FMT_YUV420P, "VP9 in WebM", "libopus"},
     {".png", false, nullptr, "png", AV_PIX_FMT_RGB24, "PNG image"},
     {".jpg", false, nullptr, "mjpeg", AV_PIX_FMT_YUVJ420P, "JPEG image"},
     {".jpeg", false, nullptr, "mjpeg", AV_PIX_FMT_YUVJ420P, "JPEG image"},
@@ -53,6 +53,14 @@ OutputTarget OutputTargetOf(const std::string& sName)
         target.m_nKind = target.m_pType->m_bVideo ? OutputKind::Video : OutputKind::Image;
     }
     return target;
+}
+
+const char* AudioEncoderOf(std::string_view sMuxer) noexcept
+{
+    for (const OutputType& type : kTypes)
+        if (type.m_sMuxer && sMuxer == type.m_sMuxer)
+            return type.m_sAudioEncoder;
+    return nullptr;
 }
 
 std::string_view OutputTypesText()

@@ -19,6 +19,7 @@ struct OutputType {
     const char* m_sEncoder;        // FFmpeg's encoder
     AVPixelFormat m_nPixelFormat;  // what the encoder is given
     const char* m_sDescription;
+    const char* m_sAudioEncoder = nullptr; // FFmpeg's encoder of the sound, for videos
 };
 
 struct OutputTarget {
@@ -29,6 +30,9 @@ struct OutputTarget {
 // The type of name; m_pType is null for an extension the tool does not write. Throws
 // CToolError naming the output for a malformed sequence pattern.
 OutputTarget OutputTargetOf(const std::string& sName);
+
+// The sound encoder of the video type whose muxer is named sMuxer; null when there is none.
+const char* AudioEncoderOf(std::string_view sMuxer) noexcept;
 
 // Every type, for the usage text and the tests.
 std::string_view OutputTypesText();
