@@ -178,6 +178,16 @@ TEST(AudioChoiceTest, TheOptionNamesNoneTheBackgroundOrAFile)
     EXPECT_THROW(AudioChoiceOf(std::string(), "bg.mp4"), CToolError);
 }
 
+TEST_F(AudioTest, TheUsageTextSaysWhatASoundOfAnotherLengthDoes)
+{
+    const ProcessResult run = Tool({"help"});
+    ASSERT_EQ(run.m_nExitCode, 0);
+    for (const char* piece : {"--audio WHAT          the sound of a video output: ", "background (default: the background's first audio stream, from --start)",
+                              "FILE (its first audio stream, from its own beginning",
+                              "a sound shorter than the render ends where it ends, a longer one is cut to the render\n"})
+        EXPECT_NE(run.m_sOut.find(piece), std::string::npos) << piece << "\n" << run.m_sOut;
+}
+
 TEST_F(AudioTest, TheWholeSoundIsCopiedPacketForPacket)
 {
     MakeTalk();
@@ -229,6 +239,24 @@ TEST_F(AudioTest, ACutSpanIsEncodedAndLinedUpWithThePictures)
         EXPECT_NEAR(BurstSeconds(m_sFolder, c.m_sOutput, video), 0.8, c.m_dTolerance);
         EXPECT_NE(AudioPacketHashes(m_sFolder, c.m_sOutput), source) << "encoded, not copied";
     }
+}
+
+TEST_F(AudioTest, ASoundThatBeginsAfterThePicturesKeepsItsPlace)
+{
+    MakeTalk();
+    // The sound begins 0.5 s into the file with a burst 0.8 s later, at 1.3 s; from 0.2 s
+    // the burst is at 1.1 s, after 0.3 s of silence that lead the sound in.
+    Ffmpeg({"-f", "lavfi", "-i", "color=c=0x303030:s=160x90:r=25:d=3", "-itsoffset", "0.5", "-f", "lavfi", "-i",
+            "aevalsrc=0.8*sin(2*PI*1000*t)*between(t\\,0.8\\,0.805):s=44100:d=2.5", "-pix_fmt", "yuv420p", "-c:a",
+            "aac", "late.mp4"});
+    const ProcessResult run = Render("late.mp4", "late-out.mp4", {"--start", "0.2", "--length", "2"});
+    ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
+    const std::vector<Fields> streams = Streams(m_sFolder, "late-out.mp4");
+    const Fields video = StreamOf(streams, "video"), audio = StreamOf(streams, "audio");
+    ASSERT_FALSE(audio.empty());
+    EXPECT_NEAR(Number(audio, "start_time"), 0.0, 1e-6);
+    EXPECT_NEAR(Duration(audio), 2.0, 1024 / 44100.0);
+    EXPECT_NEAR(BurstSeconds(m_sFolder, "late-out.mp4", video), 1.1, 0.0015);
 }
 
 TEST_F(AudioTest, ASeparateFileIsTakenFromItsOwnBeginningAndCutOrEndedByTheSpan)

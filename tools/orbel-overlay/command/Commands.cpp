@@ -44,16 +44,16 @@ constexpr OptionDefinition kRenderOptions[] = {
     {"--length", "", true, "SECONDS      how much to render (default: the background's length, else the "
                           "document's window)",
      &kLengthRange},
+    {"--audio", "", true, "WHAT          the sound of a video output: background (default: the background's "
+                         "first audio stream, from --start), none, or FILE (its first audio stream, from its own "
+                         "beginning; ./none for a file named none); a sound shorter than the render ends where it "
+                         "ends, a longer one is cut to the render"},
     {"--at", "", true, "SECONDS          the time of a single image's frame (default 0)", &kAtRange},
     {"--time-unit", "", true, "UNIT   the document's time unit: seconds (default), milliseconds or frames"},
     {"--mode", "", true, "MODE           bgra or ordinary (default: bgra when the root element is <bgra>)"},
     {"--threads", "", true, "N         codec threads (default 0: the codecs choose)", &kThreadsRange},
     {"--quiet", "-q", false, "               no progress bar, no summary"},
     {"--timings", "", false, "             the shares of time spent on the inputs, the overlay and the output"},
-    {"--audio", "", true, "WHAT         the sound of a video output: background (default: the background's "
-                         "first audio stream, from --start), none, or FILE (its first audio stream, from its own "
-                         "beginning; ./none for a file named none); a sound shorter than the render ends where it "
-                         "ends, a longer one is cut to the render"},
 };
 constexpr OptionDefinition kDemoOptions[] = {
     {"--output", "-o", true, "DIR          the folder to write into (default orbel-demo)"},
