@@ -266,23 +266,29 @@ TEST_F(AudioTest, ASeparateFileIsTakenFromItsOwnBeginningAndCutOrEndedByTheSpan)
     Ffmpeg({"-f", "lavfi", "-i", "aevalsrc=0.8*sin(2*PI*1000*t)*between(t\\,0.25\\,0.255):s=44100:d=3", "-c:a",
             "pcm_s16le", "click.wav"});
     Ffmpeg({"-f", "lavfi", "-i", "sine=f=440:d=0.5:r=44100", "-c:a", "pcm_s16le", "short.wav"});
+    Ffmpeg({"-f", "lavfi", "-i", "sine=f=440:d=1", "-af", "pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0", "-c:a",
+            "pcm_s16le", "six.wav"});
     struct Case {
         const char* m_sBackground;
         const char* m_sAudio;
         const char* m_sOutput;
         std::vector<std::string> m_oOptions;
         const char* m_sCodec;
+        const char* m_sChannels;
         double m_dSound; // seconds of the output's sound
         double m_dBurst; // seconds of the burst, NaN without one
     };
     const Case cases[] = {
         // Longer than the span: cut to it; --start moves the background only.
-        {"talk.mp4", "click.wav", "music.mp4", {"--start", "1", "--length", "1"}, "aac", 1.0, 0.25},
-        {"still.png", "click.wav", "music.webm", {"--length", "1"}, "opus", 1.0, 0.25},
+        {"talk.mp4", "click.wav", "music.mp4", {"--start", "1", "--length", "1"}, "aac", "1", 1.0, 0.25},
+        {"still.png", "click.wav", "music.webm", {"--length", "1"}, "opus", "1", 1.0, 0.25},
         // Shorter than the span: it ends where it ends, the pictures go on.
-        {"still.png", "short.wav", "short.mp4", {"--length", "2"}, "aac", 0.5, NAN},
+        {"still.png", "short.wav", "short.mp4", {"--length", "2"}, "aac", "1", 0.5, NAN},
         // Kept whole, in a container that takes PCM: copied.
-        {"still.png", "short.wav", "short.mov", {"--length", "2"}, "pcm_s16le", 0.5, NAN},
+        {"still.png", "short.wav", "short.mov", {"--length", "2"}, "pcm_s16le", "1", 0.5, NAN},
+        // Channels the encoders take are kept.
+        {"still.png", "six.wav", "six.mp4", {"--length", "0.6"}, "aac", "6", 0.6, NAN},
+        {"still.png", "six.wav", "six.webm", {"--length", "0.6"}, "opus", "6", 0.6, NAN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.m_sOutput);
@@ -294,7 +300,7 @@ TEST_F(AudioTest, ASeparateFileIsTakenFromItsOwnBeginningAndCutOrEndedByTheSpan)
         const Fields video = StreamOf(streams, "video"), audio = StreamOf(streams, "audio");
         ASSERT_FALSE(audio.empty());
         EXPECT_EQ(audio.at("codec_name"), c.m_sCodec);
-        EXPECT_EQ(audio.at("channels"), "1");
+        EXPECT_EQ(audio.at("channels"), c.m_sChannels);
         EXPECT_NEAR(Duration(audio), c.m_dSound, 0.021);
         EXPECT_NEAR(Duration(video), std::max(c.m_dSound, std::strtod(c.m_oOptions.back().c_str(), nullptr)), 0.05);
         if (!std::isnan(c.m_dBurst)) {

@@ -3,6 +3,7 @@
 #include "ToolError.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -44,9 +45,10 @@ int RateFor(const AVCodec& codec, int nSource)
     return above != 0 ? above : highest;
 }
 
-// The source's layout when the encoder takes it, else stereo (mono for mono), else the
-// encoder's first. Native layouts only: nothing to free.
-AVChannelLayout LayoutFor(const AVCodec& codec, const AVChannelLayout& source)
+// The layouts to try, best first: the source's (in its native order), then stereo (mono
+// for mono), of those the encoder lists when it lists any. Native layouts only: nothing
+// to free.
+std::vector<AVChannelLayout> LayoutsFor(const AVCodec& codec, const AVChannelLayout& source)
 {
     AVChannelLayout wanted{};
     if (source.order == AV_CHANNEL_ORDER_NATIVE)
@@ -55,15 +57,17 @@ AVChannelLayout LayoutFor(const AVCodec& codec, const AVChannelLayout& source)
         av_channel_layout_default(&wanted, source.nb_channels);
     AVChannelLayout fallback{};
     av_channel_layout_default(&fallback, std::clamp(source.nb_channels, 1, 2));
-    if (!codec.ch_layouts)
-        return wanted.nb_channels <= 2 ? wanted : fallback;
-    for (const AVChannelLayout* l = codec.ch_layouts; l->nb_channels != 0; ++l)
-        if (av_channel_layout_compare(l, &wanted) == 0)
-            return wanted;
-    for (const AVChannelLayout* l = codec.ch_layouts; l->nb_channels != 0; ++l)
-        if (av_channel_layout_compare(l, &fallback) == 0)
-            return fallback;
-    return codec.ch_layouts[0].order == AV_CHANNEL_ORDER_NATIVE ? codec.ch_layouts[0] : fallback;
+    std::vector<AVChannelLayout> layouts;
+    for (const AVChannelLayout& candidate : {wanted, fallback}) {
+        bool listed = !codec.ch_layouts;
+        for (const AVChannelLayout* l = codec.ch_layouts; l && l->nb_channels != 0; ++l)
+            listed = listed || av_channel_layout_compare(l, &candidate) == 0;
+        if (listed)
+            layouts.push_back(candidate);
+    }
+    if (layouts.empty() && codec.ch_layouts[0].order == AV_CHANNEL_ORDER_NATIVE)
+        layouts.push_back(codec.ch_layouts[0]);
+    return layouts;
 }
 
 } // namespace
@@ -95,23 +99,26 @@ void CAudioEncode::OpenEncoder(const AVCodecParameters& source, const char* sEnc
     const AVCodec* codec = avcodec_find_encoder_by_name(sEncoder);
     if (!codec)
         Fail(std::string("cannot encode its audio: this FFmpeg has no ") + sEncoder + " encoder");
-    m_pEncoder.reset(avcodec_alloc_context3(codec));
-    if (!m_pEncoder)
-        throw std::bad_alloc();
-    AVCodecContext* encoder = m_pEncoder.get();
-    encoder->sample_fmt = FormatFor(*codec, source.format);
-    encoder->sample_rate = RateFor(*codec, source.sample_rate);
-    if (av_channel_layout_copy(&encoder->ch_layout, &source.ch_layout) < 0)
-        throw std::bad_alloc();
-    const AVChannelLayout layout = LayoutFor(*codec, encoder->ch_layout);
-    av_channel_layout_uninit(&encoder->ch_layout);
-    encoder->ch_layout = layout;
-    encoder->time_base = AVRational{1, encoder->sample_rate};
-    encoder->bit_rate = std::min(kBitRatePerChannel * layout.nb_channels, kMostBitRate);
-    if (bGlobalHeader)
-        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (const int result = avcodec_open2(encoder, codec, nullptr); result < 0)
+    // An encoder that refuses the source's channels (too many) gets them mixed to stereo.
+    int result = AVERROR(EINVAL);
+    for (const AVChannelLayout& layout : LayoutsFor(*codec, source.ch_layout)) {
+        m_pEncoder.reset(avcodec_alloc_context3(codec));
+        if (!m_pEncoder)
+            throw std::bad_alloc();
+        AVCodecContext* encoder = m_pEncoder.get();
+        encoder->sample_fmt = FormatFor(*codec, source.format);
+        encoder->sample_rate = RateFor(*codec, source.sample_rate);
+        encoder->ch_layout = layout;
+        encoder->time_base = AVRational{1, encoder->sample_rate};
+        encoder->bit_rate = std::min(kBitRatePerChannel * layout.nb_channels, kMostBitRate);
+        if (bGlobalHeader)
+            encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if ((result = avcodec_open2(encoder, codec, nullptr)) == 0)
+            break;
+    }
+    if (result < 0)
         Fail(std::string("cannot encode its audio with ") + sEncoder + ": " + AvErrorText(result));
+    const AVCodecContext* encoder = m_pEncoder.get();
     m_nFrameSize = encoder->frame_size > 0 ? encoder->frame_size : kFreeFrameSize;
 }
 
