@@ -320,7 +320,10 @@ TEST_F(AudioTest, WithoutSoundTheOutputHasNoAudioStream)
         {"still.png", {"--length", "0.4"}},                      // a still has no sound
         {"talk.mp4", {"--length", "0.4", "--audio", "none"}},    // asked for none
         {"still.png", {"--length", "0.4", "--audio", "background"}},
+        {"early.mp4", {"--start", "2", "--length", "0.4"}}, // its sound ends at 1 s
     };
+    Ffmpeg({"-f", "lavfi", "-i", "color=c=0x303030:s=160x90:r=25:d=3", "-f", "lavfi", "-i", "sine=d=1", "-pix_fmt",
+            "yuv420p", "-c:a", "aac", "early.mp4"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.m_sBackground);
         const ProcessResult run = Render(c.m_sBackground, "quiet.mp4", c.m_oOptions);

@@ -81,6 +81,9 @@ CAudioTrack::CAudioTrack(const AudioChoice& choice, const AudioSpan& span, AVFor
     }
     if (choice.m_nSource == AudioSource::Background) {
         const double zero = VideoStartOf(*input) + span.m_dStart;
+        // A sound that ends before the span leaves it without sound, as one without any.
+        if (EndOf(*input, *input->streams[stream]) <= zero + kSameMoment)
+            return;
         Choose(std::move(input), stream, zero, false, span.m_dLength);
     } else {
         const double zero = StartOf(*input->streams[stream]);

@@ -17,8 +17,8 @@
 class CAudioTrack {
 public:
     // Adds the stream to pMuxer, which has not written its header yet and outlives the
-    // track; sOutput names the output in errors of writing. A background without sound
-    // adds none. Throws CToolError naming the source when a file holds no sound, or its
+    // track; sOutput names the output in errors of writing. A background without sound,
+    // or whose sound ends before the span, adds none. Throws CToolError naming the source when a file holds no sound, or its
     // sound cannot be read, decoded or encoded.
     CAudioTrack(const AudioChoice& choice, const AudioSpan& span, AVFormatContext* pMuxer, std::string sOutput);
 
