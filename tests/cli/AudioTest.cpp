@@ -343,6 +343,8 @@ TEST_F(AudioTest, EachBadSoundGetsOneLineNamingTheFileAndNoOutput)
 {
     MakeTalk();
     WriteFile("notes.txt", "not a sound");
+    // A codec no output container takes, which this FFmpeg cannot decode to encode again.
+    Ffmpeg({"-f", "lavfi", "-i", "sine=d=1", "-c:a", "sonicls", "-strict", "-2", "sonic.nut"});
     struct Case {
         std::string m_sAudio;
         std::string m_sOutput;
@@ -353,6 +355,10 @@ TEST_F(AudioTest, EachBadSoundGetsOneLineNamingTheFileAndNoOutput)
         {"notes.txt", "out.mp4", 1, "orbel-overlay: notes.txt: not audio or video that FFmpeg can read\n"},
         {"still.png", "out.mp4", 1, "orbel-overlay: still.png: holds no audio\n"},
         {"missing.wav", "out.webm", 1, "orbel-overlay: missing.wav: cannot open: No such file or directory\n"},
+        {"sonic.nut", "out.mp4", 1, "orbel-overlay: sonic.nut: cannot decode its audio: the decoder of sonic is "
+                                    "experimental\n"},
+        {"sonic.nut", "out.webm", 1, "orbel-overlay: sonic.nut: cannot decode its audio: the decoder of sonic is "
+                                     "experimental\n"},
         {"talk.mp4", "frame.png", 2,
          "orbel-overlay: --audio: an image or an image sequence carries no sound; write a video (.mp4 .mov .mkv "
          ".webm) or leave --audio out\n"},

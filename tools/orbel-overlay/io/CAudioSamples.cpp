@@ -49,7 +49,11 @@ CAudioSamples::CAudioSamples(AvInput pInput, int nStream, const AudioCut& cut, c
     if (!m_pDecoder || avcodec_parameters_to_context(m_pDecoder.get(), stream->codecpar) < 0)
         throw std::bad_alloc();
     m_pDecoder->pkt_timebase = stream->time_base;
-    if (const int result = avcodec_open2(m_pDecoder.get(), codec, nullptr); result < 0)
+    const int result = avcodec_open2(m_pDecoder.get(), codec, nullptr);
+    if (result == AVERROR_EXPERIMENTAL)
+        Fail(std::string("cannot decode its audio: the decoder of ") + avcodec_get_name(codec->id) +
+             " is experimental");
+    if (result < 0)
         Fail("cannot decode its audio: " + AvErrorText(result));
     m_pPacket = MakeAvPacket();
     m_pFrame = MakeAvFrame();
