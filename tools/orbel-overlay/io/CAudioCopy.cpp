@@ -8,14 +8,14 @@
 
 namespace {
 
-// Far inside int64: a shifted time cannot overflow whatever the file's times are.
+// Times and shifts stay within 2^60, so that a shifted time is within 2^61 and can take
+// a further small lead: far inside int64 whatever the file's times are.
 constexpr int64_t kMostShift = int64_t{1} << 60;
 
+// nTime - nShift; no time for a time beyond 2^60.
 int64_t Shifted(int64_t nTime, int64_t nShift) noexcept
 {
-    if (nTime == AV_NOPTS_VALUE)
-        return nTime;
-    if (nTime < INT64_MIN + kMostShift || nTime > INT64_MAX - kMostShift)
+    if (nTime == AV_NOPTS_VALUE || nTime < -kMostShift || nTime > kMostShift)
         return AV_NOPTS_VALUE;
     return nTime - nShift;
 }

@@ -99,8 +99,8 @@ void CAudioTrack::Choose(AvInput pInput, int nStream, double dZero, bool bFromFi
                        EndOf(*pInput, source) <= dZero + dLength + kSameMoment;
     const bool taken = avformat_query_codec(m_pMuxer->oformat, source.codecpar->codec_id, FF_COMPLIANCE_NORMAL) == 1;
     const char* encoder = AudioEncoderOf(m_pMuxer->oformat->name);
-    if (!taken && !encoder)
-        throw CToolError(m_sOutput, "its container takes no sound");
+    if (!(whole && taken) && !encoder)
+        throw CToolError(m_sOutput, "its container takes no sound to encode");
     m_pStream = avformat_new_stream(m_pMuxer, nullptr);
     if (!m_pStream)
         throw std::bad_alloc();
