@@ -31,3 +31,10 @@ FrameColour ConvertedColour(const FrameColour& target, const FrameColour& source
     return {target.m_nMatrix != COLOR_MATRIX_UNKNOWN ? target.m_nMatrix : source.m_nMatrix,
             target.m_nRange != COLOR_RANGE_UNKNOWN ? target.m_nRange : source.m_nRange};
 }
+
+FrameColour ResolvedColour(const FrameColour& colour, LONG height) noexcept
+{
+    const LONG byHeight = height >= 720 ? COLOR_MATRIX_BT709 : COLOR_MATRIX_BT601;
+    return {colour.m_nMatrix != COLOR_MATRIX_UNKNOWN ? colour.m_nMatrix : byHeight,
+            colour.m_nRange != COLOR_RANGE_UNKNOWN ? colour.m_nRange : COLOR_RANGE_LIMITED};
+}

@@ -20,6 +20,11 @@ bool IsColorRange(LONG range) noexcept;
 // colour.
 FrameColour ReadColour(IUnknown* pObject) noexcept;
 
+// The colour with its unknown parts made definite by the rule for pictures without a
+// colour, for a picture of this many lines: BT.601 below 720, BT.709 from 720, limited
+// range (the rule YuvMatrixFor follows).
+FrameColour ResolvedColour(const FrameColour& colour, LONG height) noexcept;
+
 // The colour of a frame converted into a description of colour target from a source of
 // colour source (the caller passes unknown for an RGB source): what target leaves unknown
 // is source's.

@@ -1,5 +1,7 @@
 // A video file: the frames encoded with the type's encoder into its container, written
-// under a temporary name and renamed when finished.
+// under a temporary name and renamed when finished. Its pictures are converted to YUV
+// with one colour, which its tags state (colour_range, colorspace, color_primaries,
+// color_trc).
 #pragma once
 
 #include "CFrameConverterHelper.h"
@@ -10,10 +12,15 @@
 
 class CVideoWriter final : public IFrameSink {
 public:
-    // nRateNum / nRateDen frames per second; nThreads 0 lets the encoder choose. Throws
-    // CToolError naming the file when it cannot be made.
+    // nRateNum / nRateDen frames per second; nThreads 0 lets the encoder choose. colour:
+    // what it leaves unknown follows the rule by the output's height (BT.601 below 720
+    // lines, BT.709 from 720, limited range). Throws CToolError naming the file when it
+    // cannot be made.
     CVideoWriter(const std::string& sPath, const OutputType& type, int nWidth, int nHeight, int nRateNum,
-                 int nRateDen, int nThreads);
+                 int nRateDen, int nThreads, const FrameColour& colour = {});
+
+    // The colour written, resolved.
+    const FrameColour& Colour() const noexcept { return m_oColour; }
 
     void Write(IVideoFrame* pFrame, int64_t nIndex) override;
     void Finish() override;
@@ -27,6 +34,7 @@ private:
     CTempFile m_oFile; // destroyed last: the muxer lets go of the file first
     int m_nWidth;
     int m_nHeight;
+    FrameColour m_oColour;
     AvOutput m_pMuxer;
     AvCodec m_pEncoder;
     AVStream* m_pStream = nullptr; // owned by m_pMuxer
