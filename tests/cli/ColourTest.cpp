@@ -228,4 +228,46 @@ TEST_F(ColourTest, PartlyTaggedBackgroundsKeepTheirTaggedPart)
         << m_oRun.m_sOut;
 }
 
+// An overlay drawn into a YUV background is encoded with the background's colour: the
+// output, decoded by its tags, shows the overlay's own colour, in ordinary mode (the
+// compositor encodes it) and in bgra mode (the whole picture is encoded).
+TEST_F(ColourTest, TheOverlayIsDrawnInTheBackgroundsColour)
+{
+    Ffmpeg({"-f", "lavfi", "-i", "color=c=0xC87828:s=64x64", "-frames:v", "1", "orange.png"});
+    struct Case {
+        const char* m_sSize;
+        int m_nWidth, m_nHeight;
+        const char* m_sMatrix;
+        const char* m_sRange;
+        const char* m_sMode;
+    };
+    const Case cases[] = {
+        {"320x240", 320, 240, "bt709", "tv", "ordinary"},
+        {"320x240", 320, 240, "bt709", "pc", "bgra"},
+        {"1280x720", 1280, 720, "bt601", "pc", "ordinary"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m_sSize << " " << c.m_sMatrix << " " << c.m_sRange << " " << c.m_sMode);
+        MakeBars("bars.mp4", c.m_sSize, c.m_sMatrix, c.m_sRange);
+        const int cx = c.m_nWidth / 2, cy = c.m_nHeight / 2;
+        WriteFile("orange.xml", "<overlay StartTime='0' EndTime='1' centerx='" + std::to_string(cx) + "' centery='" +
+                                    std::to_string(cy) + "' AlphaTransparency='255'/>");
+        const ProcessResult run = Tool({"render", "orange.xml", "--background", "bars.mp4", "--overlay", "orange.png",
+                                        "--mode", c.m_sMode, "-o", "out.mp4"});
+        ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
+        EXPECT_EQ(TagsOf(c.m_sMatrix, c.m_sRange), ProbeTags("out.mp4"));
+        const std::vector<uint8_t> rgb =
+            FirstRgb("out.mp4", "", static_cast<size_t>(c.m_nWidth) * c.m_nHeight * 3);
+        // The mean of the overlay's middle 16 x 16 pixels.
+        double sums[3] = {};
+        for (int y = cy - 8; y < cy + 8; ++y)
+            for (int x = cx - 8; x < cx + 8; ++x)
+                for (int ch = 0; ch < 3; ++ch)
+                    sums[ch] += rgb[(static_cast<size_t>(y) * c.m_nWidth + x) * 3 + ch];
+        const double expected[3] = {200, 120, 40};
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_NEAR(expected[ch], sums[ch] / 256, 2.0) << "channel " << ch << " (red, green, blue)";
+    }
+}
+
 } // namespace
