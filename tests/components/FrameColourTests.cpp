@@ -442,4 +442,26 @@ TEST_F(FrameColours, TheCompositorUsesEachFramesColour)
     }
 }
 
+// ResolvedColour makes definite what YuvMatrixFor chooses: the same matrix, nothing unknown.
+TEST(FrameColourRule, ResolvedColourIsTheMatrixChosen)
+{
+    for (const LONG matrix : {COLOR_MATRIX_UNKNOWN, COLOR_MATRIX_BT601, COLOR_MATRIX_BT709})
+        for (const LONG range : {COLOR_RANGE_UNKNOWN, COLOR_RANGE_LIMITED, COLOR_RANGE_FULL})
+            for (const LONG height : {1, 576, 719, 720, 1080, 4320}) {
+                SCOPED_TRACE(testing::Message() << "matrix " << matrix << " range " << range << " height " << height);
+                const FrameColour resolved = ResolvedColour({matrix, range}, height);
+                EXPECT_NE(COLOR_MATRIX_UNKNOWN, resolved.m_nMatrix);
+                EXPECT_NE(COLOR_RANGE_UNKNOWN, resolved.m_nRange);
+                EXPECT_EQ(&YuvMatrixFor(matrix, range, height),
+                          &YuvMatrixFor(resolved.m_nMatrix, resolved.m_nRange, height));
+                EXPECT_EQ(&YuvMatrixFor(resolved.m_nMatrix, resolved.m_nRange, height),
+                          &YuvMatrixFor(resolved.m_nMatrix, resolved.m_nRange, height >= 720 ? 1 : 4320))
+                    << "definite: the height no longer counts";
+            }
+    EXPECT_EQ(&kBt601, &YuvMatrixFor(COLOR_MATRIX_UNKNOWN, COLOR_RANGE_UNKNOWN, 719));
+    EXPECT_EQ(&kBt709, &YuvMatrixFor(COLOR_MATRIX_UNKNOWN, COLOR_RANGE_UNKNOWN, 720));
+    EXPECT_EQ(&kBt709Full, &YuvMatrixFor(COLOR_MATRIX_BT709, COLOR_RANGE_FULL, 1));
+    EXPECT_EQ(&kBt601Full, &YuvMatrixFor(COLOR_MATRIX_UNKNOWN, COLOR_RANGE_FULL, 480));
+}
+
 } // namespace
