@@ -228,6 +228,19 @@ TEST_F(ColourTest, PartlyTaggedBackgroundsKeepTheirTaggedPart)
         << m_oRun.m_sOut;
 }
 
+// Every video container takes the tags (H.264 in mkv and mov, VP9 in webm).
+TEST_F(ColourTest, EveryVideoOutputTypeCarriesTheTags)
+{
+    MakeBars("bars.mp4", "320x240", "bt709", "pc");
+    for (const char* name : {"out.mkv", "out.mov", "out.webm"}) {
+        SCOPED_TRACE(name);
+        const ProcessResult run =
+            Tool({"render", "empty.xml", "--background", "bars.mp4", "--overlay", "ov.png", "--quiet", "-o", name});
+        ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
+        EXPECT_EQ(TagsOf("bt709", "pc"), ProbeTags(name));
+    }
+}
+
 // An overlay drawn into a YUV background is encoded with the background's colour: the
 // output, decoded by its tags, shows the overlay's own colour, in ordinary mode (the
 // compositor encodes it) and in bgra mode (the whole picture is encoded).
