@@ -137,7 +137,8 @@ struct IVideoFormatWindow : IUnknown {
 // it); a description's is the colour of the frames to produce, where it leaves a part
 // unknown the converter keeps the source's (for a YUV source) and otherwise follows the
 // rule for pictures without a colour (above). Setters refuse a value that is not one of
-// the COLOR_MATRIX_ or COLOR_RANGE_ codes with E_INVALIDARG and change nothing.
+// the COLOR_MATRIX_ or COLOR_RANGE_ codes with E_INVALIDARG and change nothing; getters
+// give E_POINTER for a null pointer.
 struct IVideoColor : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE SetColorMatrix(LONG matrix) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetColorMatrix(LONG* pMatrix) = 0;
