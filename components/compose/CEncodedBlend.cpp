@@ -29,7 +29,7 @@ void CEncodedBlend::Blend(const Picture& picture, const PixelRect& covered, cons
         return;
     }
     const PixelRect chroma = ChromaAligned(picture.m_eLayout, covered, picture.m_nWidth, picture.m_nHeight);
-    const YuvMatrix& matrix = YuvMatrixFor(picture.m_nHeight);
+    const YuvMatrix& matrix = YuvMatrixOf(picture);
     const LONG bandRows = HasChromaRowPairs(picture.m_eLayout) ? 2 : 1;
     // Every buffer at its largest before the first band is written: nothing below throws.
     const std::size_t widest = Count(DecodeContext(picture.m_eLayout, chroma).Width());

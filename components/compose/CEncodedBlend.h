@@ -36,7 +36,7 @@ public:
 
     // Blends overlay (covered's height rows of covered's width pixels) onto covered, a
     // non-empty rectangle inside picture, whose layout is not BGRA. YUV is decoded and
-    // encoded with YuvMatrixFor the picture's height.
+    // encoded with the picture's matrix (YuvMatrixOf: its colour, else its height).
     void Blend(const Picture& picture, const PixelRect& covered, const BgraRows& overlay);
 
     // The reference form instead, with true: for tests to compare against.

@@ -24,7 +24,7 @@ void CEncodedBlend::BlendWhole(const Picture& picture, const PixelRect& covered,
     std::vector<BYTE> maskBytes(Count(context.Width()) * Count(context.Height()), 0);
     const PlaneRef region{regionBytes.data(), static_cast<std::ptrdiff_t>(stride)};
     const PlaneRef mask{maskBytes.data(), static_cast<std::ptrdiff_t>(context.Width())};
-    const YuvMatrix& matrix = YuvMatrixFor(picture.m_nHeight);
+    const YuvMatrix& matrix = YuvMatrixOf(picture);
     m_oCodec.Decode(picture, matrix, context, region);
     const std::size_t rowBytes = PixelBytes(covered.Width());
     const LONG column = covered.m_nLeft - context.m_nLeft;

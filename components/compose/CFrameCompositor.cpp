@@ -130,7 +130,8 @@ void CFrameCompositor::DecodeOverlay(const FrameView& overlay, const Placement& 
     m_nScratchOffset = PixelBytes(rect.m_nLeft - left);
     Grow(m_oScratch, m_nScratchStride * Count(placement.m_nHeight));
     const PlaneRef target{m_oScratch.data(), static_cast<std::ptrdiff_t>(m_nScratchStride)};
-    m_oCodec.Decode(PictureOf(overlay), YuvMatrixFor(overlay.Height()), rect, target);
+    const Picture picture = PictureOf(overlay);
+    m_oCodec.Decode(picture, YuvMatrixOf(picture), rect, target);
     m_bFromScratch = true;
 }
 

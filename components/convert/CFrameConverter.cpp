@@ -13,6 +13,13 @@ namespace {
 
 bool IsSide(LONG side) noexcept { return side > 0 && side <= CFrameConverter::kMaxSide; }
 
+// Whether a code this library knows is one of RGB pictures, which have no colour.
+bool IsRgbCode(LONG code) noexcept
+{
+    PixelLayout layout = PixelLayout::Bgra;
+    return LayoutOfCode(code, layout) && IsRgb(layout);
+}
+
 // first .. first + count - 1 inside 0 .. whole - 1, first even.
 bool IsWindowSpan(LONG first, LONG count, LONG whole) noexcept
 {
@@ -53,6 +60,7 @@ HRESULT CFrameConverter::SetFormat(IVideoFormat* pFormat) noexcept
         if (SUCCEEDED(pFormat->QueryInterface(IID_IVideoFormatWindow, window.PutVoid())) && window)
             ThrowIfFailed(window->GetWindow(&target.m_nWindowLeft, &target.m_nWindowTop, &target.m_nWindowWidth,
                                             &target.m_nWindowHeight));
+        target.m_oColour = ReadColour(pFormat);
         m_oTarget = target;
         return S_OK;
     });
@@ -76,12 +84,14 @@ HRESULT CFrameConverter::Convert(IUnknown* pSource, IUnknown** ppResult) noexcep
         LONG aspectX = 0, aspectY = 0;
         ThrowIfFailed(frame->GetAspectRatioX(&aspectX));
         ThrowIfFailed(frame->GetAspectRatioY(&aspectY));
+        const FrameColour colour = ResultColour(source, code);
         const bool already = !m_oTarget.HasWindow() && source.Layout() == FrameLayout::LayoutOf(code) &&
                              source.IsBottomUp() == FrameLayout::IsBottomUp(code) &&
                              source.Width() == m_oTarget.m_nWidth && source.Height() == m_oTarget.m_nHeight &&
-                             aspectX == m_oTarget.m_nAspectX && aspectY == m_oTarget.m_nAspectY;
+                             aspectX == m_oTarget.m_nAspectX && aspectY == m_oTarget.m_nAspectY &&
+                             (IsRgbCode(code) || source.Colour() == colour);
         if (!already) {
-            Store(MakeFrame(source, code), ppResult);
+            Store(MakeFrame(source, code, colour), ppResult);
             return S_OK;
         }
         ComPtr<IUnknown> identity = frame.Query<IUnknown>();
@@ -110,7 +120,14 @@ HRESULT CFrameConverter::CheckTarget(const FrameView& source, LONG& code) const 
     return S_OK;
 }
 
-ComPtr<IUnknown> CFrameConverter::MakeFrame(const FrameView& source, LONG code)
+FrameColour CFrameConverter::ResultColour(const FrameView& source, LONG code) const noexcept
+{
+    if (IsRgbCode(code))
+        return {};
+    return ConvertedColour(m_oTarget.m_oColour, IsRgbCode(source.Layout()) ? FrameColour() : source.Colour());
+}
+
+ComPtr<IUnknown> CFrameConverter::MakeFrame(const FrameView& source, LONG code, const FrameColour& colour)
 {
     const LONG width = m_oTarget.MadeWidth(), height = m_oTarget.MadeHeight();
     const std::int64_t bytes = FrameLayout::BytesNeeded(code, width, height);
@@ -123,6 +140,8 @@ ComPtr<IUnknown> CFrameConverter::MakeFrame(const FrameView& source, LONG code)
     ThrowIfFailed(frame->SetAspectRatioX(m_oTarget.m_nAspectX));
     ThrowIfFailed(frame->SetAspectRatioY(m_oTarget.m_nAspectY));
     ThrowIfFailed(frame->SetFrameFlags(0));
+    ThrowIfFailed(frame->SetColorMatrix(colour.m_nMatrix));
+    ThrowIfFailed(frame->SetColorRange(colour.m_nRange));
     ThrowIfFailed(frame->AllocateZeroedBuffer(static_cast<LONG>(bytes)));
     FrameView target;
     ThrowIfFailed(FrameView::Read(frame.Get(), target));

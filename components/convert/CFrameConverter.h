@@ -2,7 +2,8 @@
 // SetFormat, through CPictureConverter.
 //
 // SetFormat copies the description's width, height, code and aspect pair, read through its
-// getters, and its window when it offers IVideoFormatWindow, and keeps no reference to it;
+// getters, its window when it offers IVideoFormatWindow and its colour when it offers
+// IVideoColor (ReadColour: unknown otherwise), and keeps no reference to it;
 // a failing getter makes SetFormat fail and keeps the previous target. Until the first SetFormat the target is the description defaults,
 // 0 x 0, which Convert refuses.
 //
@@ -11,8 +12,13 @@
 // - Row order: a target code with CSP_VFLIP asks for the bottom row first; a code without
 //   it says nothing about row order, and the result keeps the source's (a bottom-up
 //   source gives the target code with CSP_VFLIP).
-// - When the source already is such a frame (same layout, row order, size and aspect
-//   pair) the source itself is handed back: if *ppResult holds the source already (the
+// - Colour: a YUV result has the target's colour where the target gives one and the
+//   source's where it does not (the source's is unknown when it is RGB); its YUV is
+//   written with that colour's matrix and range, the source's read with its own (both by
+//   the rule for pictures without a colour where unknown: orbel/Media.h). An RGB result
+//   has no colour (unknown).
+// - When the source already is such a frame (same layout, row order, size, aspect pair
+//   and, for YUV, colour as the result's above) the source itself is handed back: if *ppResult holds the source already (the
 //   same object), it is left as it is; otherwise a new reference to the source is stored.
 // - Otherwise a new frame is made: frame flags 0, planes without padding.
 // - With a window (IVideoFormatWindow) the target's width and height are those of a whole
@@ -66,6 +72,7 @@ private:
         LONG m_nWindowTop = 0;
         LONG m_nWindowWidth = 0;
         LONG m_nWindowHeight = 0;
+        FrameColour m_oColour;
         bool HasWindow() const noexcept { return m_nWindowWidth != 0 || m_nWindowHeight != 0; }
         // The size of the frame handed back.
         LONG MadeWidth() const noexcept { return HasWindow() ? m_nWindowWidth : m_nWidth; }
@@ -74,7 +81,9 @@ private:
 
     // S_OK when the target can be made; the code of the result for this source.
     HRESULT CheckTarget(const FrameView& source, LONG& code) const noexcept;
-    ComPtr<IUnknown> MakeFrame(const FrameView& source, LONG code);
+    // The colour of a result of this code from source.
+    FrameColour ResultColour(const FrameView& source, LONG code) const noexcept;
+    ComPtr<IUnknown> MakeFrame(const FrameView& source, LONG code, const FrameColour& colour);
 
     Target m_oTarget;
     CPictureConverter m_oPictures;

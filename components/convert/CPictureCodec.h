@@ -1,8 +1,8 @@
 // CPictureCodec: pictures of any layout to and from BGRA pixels, and between the layouts of
 // one family, with the row kernels of pixels/ chosen once.
 //
-// YUV is decoded and encoded with the matrix the caller gives (YuvMatrixFor the picture's
-// height, normally) and chroma sited as pixels/YuvDecodeRow.h and YuvEncodeRow.h say:
+// YUV is decoded and encoded with the matrix the caller gives (YuvMatrixOf the picture,
+// normally) and chroma sited as pixels/YuvDecodeRow.h and YuvEncodeRow.h say:
 // horizontally co-sited with the even pixels, between the two rows of a 4:2:0 pair, on its
 // row for 4:2:2. BGRA pixels decoded from other layouts have alpha 255; alpha is dropped
 // when encoding into any layout but BGRA.

@@ -32,8 +32,8 @@ void CPictureConverter::Convert(const Picture& source, const Picture& target, co
     // Every choice is made for the whole, so that a window takes the whole's steps.
     const bool sameSize =
         IsWhole(target, window) && source.m_nWidth == target.m_nWidth && source.m_nHeight == target.m_nHeight;
-    const YuvMatrix& sourceMatrix = YuvMatrixFor(source.m_nHeight);
-    const YuvMatrix& targetMatrix = YuvMatrixFor(window.m_nHeight);
+    const YuvMatrix& sourceMatrix = YuvMatrixOf(source);
+    const YuvMatrix& targetMatrix = YuvMatrixOf(target.m_oColour, window.m_nHeight);
     if (IsUnscaledBgraWindow(source, target, window)) {
         // The window's pixels of the whole's decode, decoded alone: only its rows and
         // columns are read.

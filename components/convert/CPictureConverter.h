@@ -1,10 +1,12 @@
 // CPictureConverter: a picture of any layout and size into a picture of any layout and
 // size, as the frame converter needs it.
 //
-// Within one family (RGB, or YUV of one matrix) pixels are only moved or resized: a
-// conversion between layouts of the same family and chroma shape at the same size is
-// exact. Between families (or between YUV pictures on either side of 720 lines, whose
-// matrices differ) colours are converted through BGRA, at whichever of the two sizes has
+// YUV is read with its picture's matrix (YuvMatrixOf: its colour, else its height) and
+// written with the target's (its colour, else the height of the target's whole).
+// Within one family (RGB, or YUV of one matrix and range) pixels are only moved or
+// resized: a conversion between layouts of the same family and chroma shape at the same
+// size is exact. Between families (or between YUV pictures whose matrices or ranges
+// differ) colours are converted through BGRA, at whichever of the two sizes has
 // fewer pixels: a reduction resizes first and converts the smaller picture, an enlargement
 // converts first. Resizing happens in the working layouts (BGRA, planar 4:2:0, planar
 // 4:2:2); packed pictures are unpacked into and out of them.

@@ -107,3 +107,31 @@ HRESULT CVideoFormat::GetWindow(LONG* pLeft, LONG* pTop, LONG* pWidth, LONG* pHe
         return S_OK;
     });
 }
+
+HRESULT CVideoFormat::SetColorMatrix(LONG matrix) noexcept
+{
+    return LockedComBoundary(m_oLock, [&] {
+        if (!IsColorMatrix(matrix))
+            return E_INVALIDARG;
+        return In(m_oProperties.m_oColour.m_nMatrix, matrix);
+    });
+}
+
+HRESULT CVideoFormat::GetColorMatrix(LONG* pMatrix) noexcept
+{
+    return LockedComBoundary(m_oLock, [&] { return Out(pMatrix, m_oProperties.m_oColour.m_nMatrix); });
+}
+
+HRESULT CVideoFormat::SetColorRange(LONG range) noexcept
+{
+    return LockedComBoundary(m_oLock, [&] {
+        if (!IsColorRange(range))
+            return E_INVALIDARG;
+        return In(m_oProperties.m_oColour.m_nRange, range);
+    });
+}
+
+HRESULT CVideoFormat::GetColorRange(LONG* pRange) noexcept
+{
+    return LockedComBoundary(m_oLock, [&] { return Out(pRange, m_oProperties.m_oColour.m_nRange); });
+}

@@ -1,9 +1,9 @@
 // CVideoFormat: the description of frames to produce that a frame converter is given.
 //
 // It holds width, height, colour-space code and aspect pair as they are set, any values:
-// the converter, not the description, judges them. Defaults (at creation and after
-// SetDefaults): 0 x 0, CSP_BGRA, aspect 0 : 0, no window (the whole). Getters give
-// E_POINTER for a null pointer.
+// the converter, not the description, judges them; its colour (IVideoColor) only takes
+// the COLOR_ codes. Defaults (at creation and after SetDefaults): 0 x 0, CSP_BGRA, aspect
+// 0 : 0, no window (the whole), colour unknown. Getters give E_POINTER for a null pointer.
 //
 // Threads: any thread may hold and call a description; each method runs under its lock.
 // A converter reads the properties one getter at a time, so a description changed by one
@@ -12,12 +12,14 @@
 
 #include <orbel/Media.h>
 
+#include "frame/FrameColour.h"
+
 #include <media/ComObject.h>
 
 #include <mutex>
 
 class CVideoFormat final
-    : public FreeThreadedComObject<ComInterface<IVideoFormat, IMediaFormat>, IVideoFormatWindow> {
+    : public FreeThreadedComObject<ComInterface<IVideoFormat, IMediaFormat>, IVideoFormatWindow, IVideoColor> {
 public:
     CVideoFormat() noexcept;
 
@@ -34,6 +36,10 @@ public:
     HRESULT STDMETHODCALLTYPE GetAspectRatioY(LONG* pValue) noexcept override;
     HRESULT STDMETHODCALLTYPE SetWindow(LONG left, LONG top, LONG width, LONG height) noexcept override;
     HRESULT STDMETHODCALLTYPE GetWindow(LONG* pLeft, LONG* pTop, LONG* pWidth, LONG* pHeight) noexcept override;
+    HRESULT STDMETHODCALLTYPE SetColorMatrix(LONG matrix) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetColorMatrix(LONG* pMatrix) noexcept override;
+    HRESULT STDMETHODCALLTYPE SetColorRange(LONG range) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetColorRange(LONG* pRange) noexcept override;
 
 private:
     struct Properties {
@@ -46,6 +52,7 @@ private:
         LONG m_nWindowTop = 0;
         LONG m_nWindowWidth = 0;
         LONG m_nWindowHeight = 0;
+        FrameColour m_oColour;
     };
 
     Properties m_oProperties;

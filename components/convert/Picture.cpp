@@ -43,6 +43,7 @@ Picture PictureOf(const FrameView& view) noexcept
     LayoutOfCode(view.Layout(), picture.m_eLayout);
     picture.m_nWidth = view.Width();
     picture.m_nHeight = view.Height();
+    picture.m_oColour = view.Colour();
     // YV12 stores V before U.
     const bool swapChroma = view.Layout() == CSP_YV12;
     for (int plane = 0; plane < view.PlaneCount(); ++plane) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "frame/FrameView.h"
+#include "pixels/YuvMatrix.h"
 
 #include <cstddef>
 
@@ -27,7 +28,21 @@ struct Picture {
     LONG m_nWidth = 0;
     LONG m_nHeight = 0;
     PlaneRef m_oPlanes[3];
+    // Of a YUV picture; read for YUV layouts only.
+    FrameColour m_oColour;
 };
+
+// The matrix of YUV pictures of this colour whose whole (the picture itself, or the whole
+// a window is taken from) has wholeHeight lines: an unknown matrix follows that height.
+inline const YuvMatrix& YuvMatrixOf(const FrameColour& colour, LONG wholeHeight) noexcept
+{
+    return YuvMatrixFor(colour.m_nMatrix, colour.m_nRange, wholeHeight);
+}
+
+inline const YuvMatrix& YuvMatrixOf(const Picture& picture) noexcept
+{
+    return YuvMatrixOf(picture.m_oColour, picture.m_nHeight);
+}
 
 // Rectangles in pixels: [m_nLeft, m_nRight) x [m_nTop, m_nBottom).
 struct PixelRect {

@@ -16,7 +16,8 @@
 // Process first lets go of the previous output and sets *pMade to VARIANT_FALSE, then
 // runs the loaded effect over the inputs' pictures. A picture of any code this library
 // knows is read as BGRA: BGRA frames (either row order) as they are, others converted as
-// the frame converter converts them (YUV by the matrix of its height, alpha 255).
+// the frame converter converts them (YUV by its frame's colour, else the matrix of its
+// height; alpha 255).
 //   chroma key     input 0 -> a BGRA frame of its size, rows bottom row first
 //                  (CSP_BGRA | CSP_VFLIP), colours copied, alpha keyed
 //                  (pixels/ChromaKeyRow.h), its aspect pair copied;

@@ -274,3 +274,33 @@ HRESULT CVideoFrame::GetPlaneCount(LONG* pCount) noexcept
         return Out(pCount, static_cast<LONG>(FrameLayout::PlaneCount(m_oProperties.m_nColorSpace)));
     });
 }
+
+HRESULT CVideoFrame::SetColorMatrix(LONG matrix) noexcept
+{
+    return LockedComBoundary(m_oLock, [&] {
+        if (!IsColorMatrix(matrix))
+            return E_INVALIDARG;
+        m_oProperties.m_oColour.m_nMatrix = matrix;
+        return S_OK;
+    });
+}
+
+HRESULT CVideoFrame::GetColorMatrix(LONG* pMatrix) noexcept
+{
+    return LockedComBoundary(m_oLock, [&] { return Out(pMatrix, m_oProperties.m_oColour.m_nMatrix); });
+}
+
+HRESULT CVideoFrame::SetColorRange(LONG range) noexcept
+{
+    return LockedComBoundary(m_oLock, [&] {
+        if (!IsColorRange(range))
+            return E_INVALIDARG;
+        m_oProperties.m_oColour.m_nRange = range;
+        return S_OK;
+    });
+}
+
+HRESULT CVideoFrame::GetColorRange(LONG* pRange) noexcept
+{
+    return LockedComBoundary(m_oLock, [&] { return Out(pRange, m_oProperties.m_oColour.m_nRange); });
+}

@@ -1,7 +1,9 @@
 // CVideoFrame: a video frame that owns its buffer.
 //
-// A new frame is CSP_BGRA, 0 x 0, aspect 0 : 0, flags 0, with no buffer, no planes and
-// every stride 0 ("not set": the plane's row bytes when planes are laid out).
+// A new frame is CSP_BGRA, 0 x 0, aspect 0 : 0, flags 0, colour unknown (IVideoColor), with
+// no buffer, no planes and every stride 0 ("not set": the plane's row bytes when planes
+// are laid out). The colour is a property like the others: kept whatever the code, and
+// read by the components only for YUV codes.
 // AllocateBuffer replaces the buffer by one whose bytes are unspecified (zero when the
 // memory is new, otherwise what it last held as another frame's buffer: never
 // uninitialised memory) and lays the planes of the current code, size and strides out in
@@ -20,6 +22,7 @@
 
 #include "FrameBufferPool.h"
 
+#include "FrameColour.h"
 #include "FrameLayout.h"
 
 #include <media/ComObject.h>
@@ -30,7 +33,8 @@
 
 // IDispatch makes a frame usable from automation clients (scripts): VideoFrameDispatch.cpp
 // describes its members.
-class CVideoFrame final : public FreeThreadedComObject<ComInterface<IVideoFrame, IMediaData>, IDispatch> {
+class CVideoFrame final
+    : public FreeThreadedComObject<ComInterface<IVideoFrame, IMediaData>, IDispatch, IVideoColor> {
 public:
     CVideoFrame() noexcept;
 
@@ -72,6 +76,11 @@ public:
     HRESULT STDMETHODCALLTYPE GetStride(LONG index, LONG* pBytesPerRow) noexcept override;
     HRESULT STDMETHODCALLTYPE GetPlaneCount(LONG* pCount) noexcept override;
 
+    HRESULT STDMETHODCALLTYPE SetColorMatrix(LONG matrix) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetColorMatrix(LONG* pMatrix) noexcept override;
+    HRESULT STDMETHODCALLTYPE SetColorRange(LONG range) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetColorRange(LONG* pRange) noexcept override;
+
     // Automation, without type information (GetTypeInfoCount gives 0).
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) noexcept override;
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) noexcept override;
@@ -99,6 +108,7 @@ private:
         LONG m_nAspectX = 0;
         LONG m_nAspectY = 0;
         LONG m_nFlags = 0;
+        FrameColour m_oColour;
         LONG m_nStrides[FrameLayout::kMaxPlanes] = {};
     };
 

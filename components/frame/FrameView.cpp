@@ -53,6 +53,7 @@ HRESULT FrameView::Read(IVideoFrame* pFrame, FrameView& view) noexcept
         if (FAILED(hr))
             return hr;
     }
+    result.m_oColour = ReadColour(pFrame);
     view = result;
     return S_OK;
 }

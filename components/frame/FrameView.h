@@ -3,11 +3,13 @@
 //
 // Read checks that every plane of the frame's code, with its stride and row count, lies
 // inside the frame's buffer and that each stride is at least the plane's row bytes; so
-// every row Row() gives holds RowBytes() bytes that may be read and written. The view
+// every row Row() gives holds RowBytes() bytes that may be read and written. It also takes
+// the frame's colour (ReadColour: unknown for a frame without IVideoColor). The view
 // borrows the frame's buffer: it is valid while the frame lives and its buffer is not
 // replaced, and it holds no reference.
 #pragma once
 
+#include "FrameColour.h"
 #include "FrameLayout.h"
 
 #include <cstddef>
@@ -23,6 +25,7 @@ public:
     LONG Width() const noexcept { return m_nWidth; }
     LONG Height() const noexcept { return m_nHeight; }
     int PlaneCount() const noexcept { return m_nPlanes; }
+    const FrameColour& Colour() const noexcept { return m_oColour; }
     // Of plane 0 <= plane < PlaneCount(). A plane without rows or row bytes has stride 0
     // and no data: there is no byte of it to touch.
     LONG Stride(int plane) const noexcept { return m_oPlanes[plane].m_nStride; }
@@ -52,5 +55,6 @@ private:
     LONG m_nWidth = 0;
     LONG m_nHeight = 0;
     int m_nPlanes = 0;
+    FrameColour m_oColour;
     Plane m_oPlanes[FrameLayout::kMaxPlanes];
 };

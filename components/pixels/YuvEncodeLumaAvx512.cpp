@@ -27,11 +27,11 @@ ORBEL_KERNEL_INLINE ORBEL_AVX512 __m512i PixelSums(__m512i low, __m512i high, __
 }
 
 // Luma of sixteen pixels, in order, as 32-bit values.
-ORBEL_KERNEL_INLINE ORBEL_AVX512 __m512i Luma16(__m512i pixels, __m512i weights) noexcept
+ORBEL_KERNEL_INLINE ORBEL_AVX512 __m512i Luma16(__m512i pixels, __m512i weights, __m512i bias) noexcept
 {
     const __m512i zero = _mm512_setzero_si512();
     const __m512i sums = PixelSums(_mm512_unpacklo_epi8(pixels, zero), _mm512_unpackhi_epi8(pixels, zero), weights);
-    return _mm512_srai_epi32(_mm512_add_epi32(sums, _mm512_set1_epi32(kLumaBias)), 15);
+    return _mm512_srai_epi32(_mm512_add_epi32(sums, bias), 15);
 }
 
 ORBEL_KERNEL_INLINE ORBEL_AVX512 __m512i Load(const BYTE* p) noexcept { return _mm512_loadu_si512(p); }
@@ -41,20 +41,21 @@ ORBEL_KERNEL_INLINE ORBEL_AVX512 __m512i Load(const BYTE* p) noexcept { return _
 ORBEL_AVX512 void YuvEncodeLumaAvx512(const BYTE* bgra, BYTE* y, std::size_t width, const YuvMatrix& m) noexcept
 {
     const __m512i weights = Weights(m.m_nYb, m.m_nYg, m.m_nYr);
+    const __m512i bias = _mm512_set1_epi32(m.m_nLumaBias);
     // packs and packus interleave the lanes: group g of four pixels lands at dword
     // 4 (g mod 4) + g / 4; this puts the groups back in order.
     const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
     std::size_t i = 0;
     for (; i + 64 <= width; i += 64) {
         const BYTE* p = bgra + 4 * i;
-        const __m512i first = _mm512_packs_epi32(Luma16(Load(p), weights), Luma16(Load(p + 64), weights));
-        const __m512i second = _mm512_packs_epi32(Luma16(Load(p + 128), weights), Luma16(Load(p + 192), weights));
+        const __m512i first = _mm512_packs_epi32(Luma16(Load(p), weights, bias), Luma16(Load(p + 64), weights, bias));
+        const __m512i second = _mm512_packs_epi32(Luma16(Load(p + 128), weights, bias), Luma16(Load(p + 192), weights, bias));
         _mm512_storeu_si512(y + i, _mm512_permutexvar_epi32(order, _mm512_packus_epi16(first, second)));
     }
     for (; i < width; i += 16) {
         const std::size_t pixels = width - i < 16 ? width - i : 16;
         const __mmask16 lanes = static_cast<__mmask16>((1u << pixels) - 1u);
-        const __m512i luma = Luma16(_mm512_maskz_loadu_epi32(lanes, bgra + 4 * i), weights);
+        const __m512i luma = Luma16(_mm512_maskz_loadu_epi32(lanes, bgra + 4 * i), weights, bias);
         // Clamped to 0 .. 255 as packs and packus clamp them above.
         const __m512i clamped = _mm512_max_epi32(luma, _mm512_setzero_si512());
         _mm_mask_storeu_epi8(y + i, lanes, _mm512_cvtusepi32_epi8(clamped));

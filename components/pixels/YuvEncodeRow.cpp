@@ -35,8 +35,9 @@ void YuvEncodeLumaReference(const BYTE* bgra, BYTE* y, std::size_t width, const 
 {
     for (std::size_t i = 0; i < width; ++i) {
         const BYTE* p = bgra + 4 * i;
-        // At most 255 x 28142 + kLumaBias: no clamp is needed, the result is 16..235.
-        y[i] = static_cast<BYTE>((m.m_nYb * p[0] + m.m_nYg * p[1] + m.m_nYr * p[2] + kLumaBias) >> 15);
+        // The weights add up to at most 2^15 and the bias to at most 16.5 levels: no clamp
+        // is needed, the result is 16..235 (limited range) or 0..255 (full range).
+        y[i] = static_cast<BYTE>((m.m_nYb * p[0] + m.m_nYg * p[1] + m.m_nYr * p[2] + m.m_nLumaBias) >> 15);
     }
 }
 

@@ -36,12 +36,12 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i PixelSums(__m256i low, __m256i high, __m2
 }
 
 // Luma of eight pixels, in order.
-ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i Luma8(const BYTE* bgra, __m256i weights) noexcept
+ORBEL_KERNEL_INLINE ORBEL_AVX2 __m256i Luma8(const BYTE* bgra, __m256i weights, __m256i bias) noexcept
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i pixels = Load(bgra);
     const __m256i sums = PixelSums(_mm256_unpacklo_epi8(pixels, zero), _mm256_unpackhi_epi8(pixels, zero), weights);
-    return _mm256_srai_epi32(_mm256_add_epi32(sums, _mm256_set1_epi32(kLumaBias)), 15);
+    return _mm256_srai_epi32(_mm256_add_epi32(sums, bias), 15);
 }
 
 // Eight 1 : 2 : 1 footprints of one row, widened and added into sums: samples
@@ -72,12 +72,12 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 void StoreEight(BYTE* out, __m256i values) noexce
 } // namespace
 
 // Luma of the thirty-two pixels at bgra into y.
-ORBEL_KERNEL_INLINE ORBEL_AVX2 void Luma32(const BYTE* bgra, BYTE* y, __m256i weights) noexcept
+ORBEL_KERNEL_INLINE ORBEL_AVX2 void Luma32(const BYTE* bgra, BYTE* y, __m256i weights, __m256i bias) noexcept
 {
     // packs and packus interleave the lanes; this puts the 32-bit groups back in order.
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    const __m256i first = _mm256_packs_epi32(Luma8(bgra, weights), Luma8(bgra + 32, weights));
-    const __m256i second = _mm256_packs_epi32(Luma8(bgra + 64, weights), Luma8(bgra + 96, weights));
+    const __m256i first = _mm256_packs_epi32(Luma8(bgra, weights, bias), Luma8(bgra + 32, weights, bias));
+    const __m256i second = _mm256_packs_epi32(Luma8(bgra + 64, weights, bias), Luma8(bgra + 96, weights, bias));
     const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(first, second), order);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(y), bytes);
 }
@@ -85,9 +85,10 @@ ORBEL_KERNEL_INLINE ORBEL_AVX2 void Luma32(const BYTE* bgra, BYTE* y, __m256i we
 ORBEL_AVX2 void YuvEncodeLumaAvx2(const BYTE* bgra, BYTE* y, std::size_t width, const YuvMatrix& m) noexcept
 {
     const __m256i weights = Weights(m.m_nYb, m.m_nYg, m.m_nYr);
+    const __m256i bias = _mm256_set1_epi32(m.m_nLumaBias);
     std::size_t i = 0;
     for (; i + 32 <= width; i += 32)
-        Luma32(bgra + 4 * i, y + i, weights);
+        Luma32(bgra + 4 * i, y + i, weights, bias);
     if (i == width)
         return;
     // The last pixels take one step over a copy on the stack, so that it reads and writes
@@ -96,7 +97,7 @@ ORBEL_AVX2 void YuvEncodeLumaAvx2(const BYTE* bgra, BYTE* y, std::size_t width, 
     alignas(32) BYTE staged[4 * 32] = {};
     alignas(32) BYTE luma[32];
     std::memcpy(staged, bgra + 4 * i, 4 * pixels);
-    Luma32(staged, luma, weights);
+    Luma32(staged, luma, weights, bias);
     std::memcpy(y + i, luma, pixels);
 }
 

@@ -22,12 +22,12 @@ ORBEL_KERNEL_INLINE __m128i PixelSums(__m128i twoPixelsA, __m128i twoPixelsB, __
                          _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))));
 }
 
-ORBEL_KERNEL_INLINE __m128i Luma4(const BYTE* bgra, __m128i weights) noexcept
+ORBEL_KERNEL_INLINE __m128i Luma4(const BYTE* bgra, __m128i weights, __m128i bias) noexcept
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgra));
     const __m128i sums = PixelSums(_mm_unpacklo_epi8(pixels, zero), _mm_unpackhi_epi8(pixels, zero), weights);
-    return _mm_srai_epi32(_mm_add_epi32(sums, _mm_set1_epi32(kLumaBias)), 15);
+    return _mm_srai_epi32(_mm_add_epi32(sums, bias), 15);
 }
 
 // Pixels 2j - 1 + 2k (lefts), 2j + 2k (centres) and 2j + 1 + 2k (rights), k = 0..3, of a row.
@@ -75,11 +75,12 @@ ORBEL_KERNEL_INLINE std::int32_t LoadPixel(const BYTE* p) noexcept
 void YuvEncodeLumaSse2(const BYTE* bgra, BYTE* y, std::size_t width, const YuvMatrix& m) noexcept
 {
     const __m128i weights = Weights(m.m_nYb, m.m_nYg, m.m_nYr);
+    const __m128i bias = _mm_set1_epi32(m.m_nLumaBias);
     std::size_t i = 0;
     for (; i + 16 <= width; i += 16) {
         const BYTE* p = bgra + 4 * i;
-        const __m128i low = _mm_packs_epi32(Luma4(p, weights), Luma4(p + 16, weights));
-        const __m128i high = _mm_packs_epi32(Luma4(p + 32, weights), Luma4(p + 48, weights));
+        const __m128i low = _mm_packs_epi32(Luma4(p, weights, bias), Luma4(p + 16, weights, bias));
+        const __m128i high = _mm_packs_epi32(Luma4(p + 32, weights, bias), Luma4(p + 48, weights, bias));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(y + i), _mm_packus_epi16(low, high));
     }
     YuvEncodeLumaReference(bgra + 4 * i, y + i, width - i, m);

@@ -1,9 +1,17 @@
 #include "YuvMatrix.h"
 
+#include <orbel/Media.h>
+
 namespace {
 
-constexpr double kLumaScale = 219.0 / 255.0;
-constexpr double kChromaScale = 224.0 / 255.0;
+// Levels of the coded range per level of RGB, and black's luma.
+struct Range {
+    double m_dLuma, m_dChroma;
+    std::int32_t m_nBlack;
+};
+
+constexpr Range kLimited{219.0 / 255.0, 224.0 / 255.0, 16};
+constexpr Range kFull{1.0, 1.0, 0};
 
 constexpr std::int32_t Round(double x) noexcept
 {
@@ -32,33 +40,45 @@ constexpr Triple RoundedTriple(double b, double g, double r, double scale) noexc
     return t;
 }
 
-constexpr YuvMatrix MakeMatrix(const char* name, double kr, double kb) noexcept
+constexpr YuvMatrix MakeMatrix(const char* name, double kr, double kb, const Range& range) noexcept
 {
     const double kg = 1.0 - kr - kb;
+    const double lumaScale = range.m_dLuma, chromaScale = range.m_dChroma;
     // Encoding: luma at 2^15 per unit; chroma at 2^18 per unit of an eight-fold sum.
-    const Triple y = RoundedTriple(kb, kg, kr, kLumaScale * 32768.0);
-    const Triple u = RoundedTriple(0.5, -kg / (2 * (1 - kb)), -kr / (2 * (1 - kb)), kChromaScale * 32768.0);
-    const Triple v = RoundedTriple(-kb / (2 * (1 - kr)), -kg / (2 * (1 - kr)), 0.5, kChromaScale * 32768.0);
+    const Triple y = RoundedTriple(kb, kg, kr, lumaScale * 32768.0);
+    const Triple u = RoundedTriple(0.5, -kg / (2 * (1 - kb)), -kr / (2 * (1 - kb)), chromaScale * 32768.0);
+    const Triple v = RoundedTriple(-kb / (2 * (1 - kr)), -kg / (2 * (1 - kr)), 0.5, chromaScale * 32768.0);
     // Decoding: 2^16 per unit, from four-fold luma and eight-fold chroma.
-    const std::int32_t luma = Round(16384.0 / kLumaScale);
-    const std::int32_t rv = Round(2 * (1 - kr) / kChromaScale * 8192.0);
-    const std::int32_t gu = -Round(2 * (1 - kb) * kb / kg / kChromaScale * 8192.0);
-    const std::int32_t gv = -Round(2 * (1 - kr) * kr / kg / kChromaScale * 8192.0);
-    const std::int32_t bu = Round(2 * (1 - kb) / kChromaScale * 8192.0);
-    // Y4 counts from 4 x 16 and chroma from 8 x 128; 2^15 rounds the final shift.
-    const std::int32_t lumaBias = -64 * luma + (1 << 15);
+    const std::int32_t luma = Round(16384.0 / lumaScale);
+    const std::int32_t rv = Round(2 * (1 - kr) / chromaScale * 8192.0);
+    const std::int32_t gu = -Round(2 * (1 - kb) * kb / kg / chromaScale * 8192.0);
+    const std::int32_t gv = -Round(2 * (1 - kr) * kr / kg / chromaScale * 8192.0);
+    const std::int32_t bu = Round(2 * (1 - kb) / chromaScale * 8192.0);
+    // Y4 counts from 4 x black and chroma from 8 x 128; 2^15 rounds the final shift.
+    const std::int32_t lumaBias = -4 * range.m_nBlack * luma + (1 << 15);
     return YuvMatrix{name,
                      Short(y.m_nB), Short(y.m_nG), Short(y.m_nR),
                      Short(u.m_nB), Short(u.m_nG), Short(u.m_nR),
                      Short(v.m_nB), Short(v.m_nG), Short(v.m_nR),
                      Short(luma), Short(rv), Short(gu), Short(gv), Short(bu),
                      lumaBias - 1024 * rv, lumaBias - 1024 * (gu + gv), lumaBias - 1024 * bu,
-                     kr, kb};
+                     (range.m_nBlack << 15) + (1 << 14),
+                     kr, kb, range.m_nBlack == 0};
 }
 
 } // namespace
 
-constinit const YuvMatrix kBt601 = MakeMatrix("BT.601", 0.299, 0.114);
-constinit const YuvMatrix kBt709 = MakeMatrix("BT.709", 0.2126, 0.0722);
+constinit const YuvMatrix kBt601 = MakeMatrix("BT.601", 0.299, 0.114, kLimited);
+constinit const YuvMatrix kBt709 = MakeMatrix("BT.709", 0.2126, 0.0722, kLimited);
+constinit const YuvMatrix kBt601Full = MakeMatrix("BT.601 full range", 0.299, 0.114, kFull);
+constinit const YuvMatrix kBt709Full = MakeMatrix("BT.709 full range", 0.2126, 0.0722, kFull);
 
 const YuvMatrix& YuvMatrixFor(LONG height) noexcept { return height >= 720 ? kBt709 : kBt601; }
+
+const YuvMatrix& YuvMatrixFor(LONG colorMatrix, LONG colorRange, LONG height) noexcept
+{
+    const bool bt709 = colorMatrix == COLOR_MATRIX_BT709 || (colorMatrix != COLOR_MATRIX_BT601 && height >= 720);
+    if (colorRange == COLOR_RANGE_FULL)
+        return bt709 ? kBt709Full : kBt601Full;
+    return bt709 ? kBt709 : kBt601;
+}

@@ -19,6 +19,17 @@ inline constexpr LONG CSP_BGR = 512;   // blue, green, red; rows of width x 3 by
 inline constexpr LONG CSP_VFLIP = static_cast<LONG>(0x80000000u);
 inline constexpr LONG CSP_LAYOUT_MASK = 0x7FFFFFFF;
 
+// The colour of YUV pictures (IVideoColor): the matrix between their samples and RGB, and
+// the range of their samples. Unknown, the default, is the rule for pictures without a
+// colour: BT.601 below 720 lines and BT.709 from 720 lines, limited range. RGB pictures
+// (CSP_BGRA, CSP_BGR) have no colour: whatever a frame of theirs says is not read.
+inline constexpr LONG COLOR_MATRIX_UNKNOWN = 0;
+inline constexpr LONG COLOR_MATRIX_BT601 = 1; // luma weights of red and blue 0.299 and 0.114
+inline constexpr LONG COLOR_MATRIX_BT709 = 2; // 0.2126 and 0.0722
+inline constexpr LONG COLOR_RANGE_UNKNOWN = 0;
+inline constexpr LONG COLOR_RANGE_LIMITED = 1; // Y 16 (black) to 235 (white), U and V 16 to 240
+inline constexpr LONG COLOR_RANGE_FULL = 2;    // Y, U and V 0 to 255
+
 // Duplicate modes.
 inline constexpr LONG DUPLICATE_PROPERTIES = 1; // properties only, no buffer
 inline constexpr LONG DUPLICATE_DEEP = 2;       // properties and a copy of the picture
@@ -33,6 +44,8 @@ inline constexpr IID IID_IMediaFormat = {0xc5dabb81, 0x2df8, 0x4524, {0x88, 0xb8
 inline constexpr IID IID_IVideoFormat = {0xb95a400f, 0xb91e, 0x43c1, {0xac, 0x7d, 0x16, 0x62, 0x96, 0xcf, 0xf7, 0x11}};
 // {BBB5842C-606A-4B46-B4B7-9A4A0D47E9E0}
 inline constexpr IID IID_IVideoFormatWindow = {0xbbb5842c, 0x606a, 0x4b46, {0xb4, 0xb7, 0x9a, 0x4a, 0x0d, 0x47, 0xe9, 0xe0}};
+// {33D53987-7F3D-4F0C-87E2-FB1E744051EC}
+inline constexpr IID IID_IVideoColor = {0x33d53987, 0x7f3d, 0x4f0c, {0x87, 0xe2, 0xfb, 0x1e, 0x74, 0x40, 0x51, 0xec}};
 // {CEC92097-682C-4692-9924-EC59D021F43D}
 inline constexpr IID IID_IFrameConverter = {0xcec92097, 0x682c, 0x4692, {0x99, 0x24, 0xec, 0x59, 0xd0, 0x21, 0xf4, 0x3d}};
 // {2F1D6507-17B6-45ED-BB9B-CD2B62E02F49}
@@ -119,6 +132,20 @@ struct IVideoFormatWindow : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetWindow(LONG* pLeft, LONG* pTop, LONG* pWidth, LONG* pHeight) = 0;
 };
 
+// The colour of a frame's YUV picture, offered by frames and format descriptions beside
+// IVideoFrame and IVideoFormat. A frame's colour is one of its properties (Duplicate copies
+// it); a description's is the colour of the frames to produce, where it leaves a part
+// unknown the converter keeps the source's (for a YUV source) and otherwise follows the
+// rule for pictures without a colour (above). Setters refuse a value that is not one of
+// the COLOR_MATRIX_ or COLOR_RANGE_ codes with E_INVALIDARG and change nothing; getters
+// give E_POINTER for a null pointer.
+struct IVideoColor : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE SetColorMatrix(LONG matrix) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetColorMatrix(LONG* pMatrix) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetColorRange(LONG range) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetColorRange(LONG* pRange) = 0;
+};
+
 struct IFrameConverter : IUnknown {
     // Takes the description's properties as they are now as the target of Convert.
     virtual HRESULT STDMETHODCALLTYPE SetFormat(IVideoFormat* pFormat) = 0;
@@ -154,6 +181,7 @@ ORBEL_INTERFACE_ID(IVideoFrame, IID_IVideoFrame);
 ORBEL_INTERFACE_ID(IMediaFormat, IID_IMediaFormat);
 ORBEL_INTERFACE_ID(IVideoFormat, IID_IVideoFormat);
 ORBEL_INTERFACE_ID(IVideoFormatWindow, IID_IVideoFormatWindow);
+ORBEL_INTERFACE_ID(IVideoColor, IID_IVideoColor);
 ORBEL_INTERFACE_ID(IFrameConverter, IID_IFrameConverter);
 ORBEL_INTERFACE_ID(IImageEffects, IID_IImageEffects);
 ORBEL_INTERFACE_ID(IFrameCompositor, IID_IFrameCompositor);

@@ -1,6 +1,8 @@
 // The colour kernels (YUV decode and encode rows, packed YUV rows): each optimised kernel
 // against the reference byte for byte on random rows of many widths and alignments, and
-// the reference against the real-valued BT.601 and BT.709 formulas and chroma siting.
+// the reference against the real-valued BT.601 and BT.709 formulas, in limited and full
+// range, and chroma siting.
+#include "ColourFormulas.h"
 #include "PixelTestSupport.h"
 
 #include "pixels/BlendRow.h"
@@ -17,38 +19,7 @@
 
 namespace {
 
-const YuvMatrix* const kMatrices[] = {&kBt601, &kBt709};
-
-// A decoded or encoded value may differ from the exact one by half a level plus what the
-// fixed-point coefficients lose (YuvMatrix.h).
-constexpr double kTolerance = 0.5 + 0.04;
-
-double Clamp(double v) { return std::clamp(v, 0.0, 255.0); }
-
-struct ExactRgb {
-    double m_dB, m_dG, m_dR;
-};
-
-ExactRgb ExactDecode(const YuvMatrix& m, double y, double u, double v)
-{
-    const double kg = 1 - m.m_dKr - m.m_dKb;
-    const double luma = (y - 16) * 255 / 219, cb = (u - 128) * 255 / 224, cr = (v - 128) * 255 / 224;
-    return {Clamp(luma + 2 * (1 - m.m_dKb) * cb),
-            Clamp(luma - 2 * (1 - m.m_dKb) * m.m_dKb / kg * cb - 2 * (1 - m.m_dKr) * m.m_dKr / kg * cr),
-            Clamp(luma + 2 * (1 - m.m_dKr) * cr)};
-}
-
-struct ExactYuv {
-    double m_dY, m_dU, m_dV;
-};
-
-ExactYuv ExactEncode(const YuvMatrix& m, double b, double g, double r)
-{
-    const double kg = 1 - m.m_dKr - m.m_dKb;
-    const double luma = m.m_dKr * r + kg * g + m.m_dKb * b;
-    return {16 + luma * 219 / 255, 128 + (b - luma) / (2 * (1 - m.m_dKb)) * 224 / 255,
-            128 + (r - luma) / (2 * (1 - m.m_dKr)) * 224 / 255};
-}
+const YuvMatrix* const kMatrices[] = {&kBt601, &kBt709, &kBt601Full, &kBt709Full};
 
 TEST(YuvDecodeRow, EveryKernelMatchesTheReference)
 {
@@ -186,7 +157,8 @@ TEST(YuvEncodeRow, GreyIsExactWithNeutralChroma)
             BYTE y[2], u[1], v[1];
             YuvEncodeLumaReference(pixel, y, 2, *matrix);
             YuvEncodeChromaReference(pixel, pixel, false, u, v, 2, *matrix);
-            EXPECT_EQ(std::lround(16 + grey * 219.0 / 255), y[0]) << matrix->m_sName << " grey " << grey;
+            const CodedRange range = RangeOf(*matrix);
+            EXPECT_EQ(std::lround(range.m_dBlack + grey * range.m_dLuma), y[0]) << matrix->m_sName << " grey " << grey;
             EXPECT_EQ(128, u[0]) << matrix->m_sName << " grey " << grey;
             EXPECT_EQ(128, v[0]) << matrix->m_sName << " grey " << grey;
             BYTE bgra[8];

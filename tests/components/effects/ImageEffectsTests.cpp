@@ -6,6 +6,7 @@
 
 #include "MediaResults.h"
 #include "frame/FrameLayout.h"
+#include "pixels/YuvDecodeRow.h"
 
 #include <media/ComObject.h>
 #include <xml/TextConversion.h>
@@ -437,6 +438,40 @@ TEST_F(ImageEffects, PicturesOfOtherCodesAreReadAsBgra)
     ASSERT_EQ(6, keyed.m_nWidth);
     for (std::size_t i = 3; i < keyed.m_oPixels.size(); i += 4)
         ASSERT_EQ(0, keyed.m_oPixels[i]) << "pixel " << i / 4;
+}
+
+// A YUV input is read with its frame's colour (IVideoColor), not by its height alone.
+TEST_F(ImageEffects, YuvInputsAreReadWithTheirColour)
+{
+    const struct {
+        LONG m_nMatrix, m_nRange;
+        const YuvMatrix* m_pMatrix;
+    } cases[] = {
+        {COLOR_MATRIX_UNKNOWN, COLOR_RANGE_UNKNOWN, &kBt601}, // 4 lines: the rule by height
+        {COLOR_MATRIX_BT601, COLOR_RANGE_LIMITED, &kBt601},
+        {COLOR_MATRIX_BT709, COLOR_RANGE_LIMITED, &kBt709},
+        {COLOR_MATRIX_BT601, COLOR_RANGE_FULL, &kBt601Full},
+        {COLOR_MATRIX_BT709, COLOR_RANGE_FULL, &kBt709Full},
+    };
+    const BYTE y[2] = {145, 145}, u[1] = {54}, v[1] = {34};
+    ASSERT_TRUE(Load(m_pEffects.Get(), ComposeText(1, 1)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_pMatrix->m_sName);
+        ComPtr<IVideoFrame> green = NewFilledFrame(CSP_I420, 6, 4, {y[0], u[0], v[0]});
+        ComPtr<IVideoColor> color = green.Query<IVideoColor>();
+        ASSERT_TRUE(color);
+        ASSERT_HR(S_OK, color->SetColorMatrix(c.m_nMatrix));
+        ASSERT_HR(S_OK, color->SetColorRange(c.m_nRange));
+        for (LONG input = 0; input < 3; ++input)
+            ASSERT_HR(S_OK, SetInput(m_pEffects.Get(), input, green.Get()));
+        ComPtr<IVideoFrame> output = ProcessAndFetch(m_pEffects.Get());
+        ASSERT_TRUE(output);
+        BYTE expected[8];
+        YuvDecodeRowReference(y, u, u, v, v, 1, expected, 2, *c.m_pMatrix);
+        const Picture read = PictureOf(output.Get());
+        EXPECT_TRUE(std::equal(expected, expected + 4, read.At(3, 2)))
+            << int(read.At(3, 2)[0]) << "," << int(read.At(3, 2)[1]) << "," << int(read.At(3, 2)[2]);
+    }
 }
 
 TEST_F(ImageEffects, AnswersItsInterfacesAndRefusesOthers)

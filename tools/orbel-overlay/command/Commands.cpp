@@ -20,6 +20,7 @@
 #include "OptionRanges.h"
 #include "OutputOverInput.h"
 #include "OutputTarget.h"
+#include "RenderColour.h"
 #include "TimeUnit.h"
 #include "ToolError.h"
 
@@ -252,11 +253,16 @@ int RunRender(std::span<const std::string> args)
         // The sound spans the frames written, from the background's moment of the first.
         const AudioSpan span{start, static_cast<double>(settings.m_nFrames) * settings.m_nRateDen / settings.m_nRateNum};
         sink = std::make_unique<CVideoWriter>(outputPath, *target.m_pType, settings.m_nWidth, settings.m_nHeight,
-                                              settings.m_nRateNum, settings.m_nRateDen, threads, audio, span);
+                                              settings.m_nRateNum, settings.m_nRateDen, threads,
+                                              OutputColourOf(background.Colour()), audio, span);
     }
     else
         sink = std::make_unique<CImageWriter>(outputPath, *target.m_pType, target.m_nKind);
     IFrameSink* const sinks[] = {sink.get()};
+    if (!settings.m_bQuiet)
+        for (const CMediaInput* input : {&background, &overlay})
+            if (const auto note = AssumedColourNote(input->Path(), input->Colour(), input->Height()))
+                std::printf("%s\n", note->c_str());
     CRenderJob(settings, host.Overlay()).Run(background, overlay, sinks);
     if (!settings.m_bQuiet)
         std::printf("%s: %lld frame%s, %dx%d at %d/%d fps, %s mode\n", outputPath.c_str(),

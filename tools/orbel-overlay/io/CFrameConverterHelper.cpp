@@ -1,5 +1,6 @@
 #include "CFrameConverterHelper.h"
 
+#include "AvColour.h"
 #include "ToolError.h"
 
 CFrameConverterHelper::CFrameConverterHelper()
@@ -10,15 +11,20 @@ CFrameConverterHelper::CFrameConverterHelper()
         throw CToolError("media components", "cannot create the frame converter");
 }
 
-ComPtr<IVideoFrame> CFrameConverterHelper::Convert(IVideoFrame* source, LONG code, int nWidth, int nHeight)
+ComPtr<IVideoFrame> CFrameConverterHelper::Convert(IVideoFrame* source, LONG code, int nWidth, int nHeight,
+                                                   const FrameColour* pColour)
 {
     LONG sourceCode = 0, width = 0, height = 0;
     source->GetColorSpace(&sourceCode);
     source->GetWidth(&width);
     source->GetHeight(&height);
-    if (sourceCode == code && width == nWidth && height == nHeight)
+    const bool yuv = (code & CSP_LAYOUT_MASK) != CSP_BGRA && (code & CSP_LAYOUT_MASK) != CSP_BGR;
+    const bool colourHeld = !pColour || !yuv || ResolvedColour(ReadColour(source), height) == *pColour;
+    if (sourceCode == code && width == nWidth && height == nHeight && colourHeld)
         return ComPtr<IVideoFrame>::Retain(source);
     m_pFormat->SetDefaults();
+    if (pColour && yuv)
+        SetColour(m_pFormat.Get(), *pColour);
     m_pFormat->SetWidth(nWidth);
     m_pFormat->SetHeight(nHeight);
     m_pFormat->SetColorSpace(code);

@@ -2,6 +2,7 @@
 // it to change a frame's code or size.
 #pragma once
 
+#include "frame/FrameColour.h"
 #include "media/ComPtr.h"
 
 #include <orbel/Media.h>
@@ -12,8 +13,11 @@ public:
     CFrameConverterHelper();
 
     // A frame of that code and size showing the picture of source: source itself when it
-    // already is one. Throws CToolError when the conversion fails.
-    ComPtr<IVideoFrame> Convert(IVideoFrame* source, LONG code, int nWidth, int nHeight);
+    // already is one. A YUV result has pColour's colour when one is given (resolved: no
+    // part unknown; a source whose colour resolves to it is one already), otherwise the
+    // source's (the converter's rule). Throws CToolError when the conversion fails.
+    ComPtr<IVideoFrame> Convert(IVideoFrame* source, LONG code, int nWidth, int nHeight,
+                                const FrameColour* pColour = nullptr);
 
 private:
     ComPtr<IFrameConverter> m_pConverter;

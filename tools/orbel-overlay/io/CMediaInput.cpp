@@ -63,6 +63,7 @@ void CMediaInput::Open(double dStart, int nThreads)
     m_dBase = std::max(SecondsOf(*m_pCurrent), streamStart + dStart);
     m_nWidth = m_pCurrent->width;
     m_nHeight = m_pCurrent->height;
+    m_oColour = ColourOfPicture(*m_pCurrent);
 }
 
 bool CMediaInput::DecodeNext()

@@ -3,6 +3,7 @@
 // never taken as a URL, a protocol, a pattern of several files or a shell word.
 #pragma once
 
+#include "AvColour.h"
 #include "FfmpegHandles.h"
 #include "IPictureSource.h"
 #include "MediaFrames.h"
@@ -21,6 +22,9 @@ public:
     int Height() const noexcept override { return m_nHeight; }
     std::optional<double> Duration() const noexcept override;
     std::optional<std::pair<int, int>> FrameRate() const noexcept override;
+    // The colour the first picture's tags give: what the render honours and reports.
+    const PictureColour& Colour() const noexcept { return m_oColour; }
+    const std::string& Path() const noexcept { return m_sPath; }
 
 private:
     void Open(double dStart, int nThreads);
@@ -44,6 +48,7 @@ private:
     double m_dStart = 0.0;
     int m_nWidth = 0;
     int m_nHeight = 0;
+    PictureColour m_oColour;
     int64_t m_nDecoded = 0;
     CScaler m_oScaler;
     ComPtr<IVideoFrame> m_pCurrentFrame; // m_pCurrent as a media frame, made when first asked

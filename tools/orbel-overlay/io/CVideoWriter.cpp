@@ -1,5 +1,6 @@
 #include "CVideoWriter.h"
 
+#include "AvColour.h"
 #include "MediaFrames.h"
 #include "ToolError.h"
 
@@ -8,8 +9,9 @@ extern "C" {
 }
 
 CVideoWriter::CVideoWriter(const std::string& sPath, const OutputType& type, int nWidth, int nHeight,
-                           int nRateNum, int nRateDen, int nThreads, const AudioChoice& audio, const AudioSpan& span)
-    : m_oFile(sPath), m_nWidth(nWidth), m_nHeight(nHeight)
+                           int nRateNum, int nRateDen, int nThreads, const FrameColour& colour,
+                           const AudioChoice& audio, const AudioSpan& span)
+    : m_oFile(sPath), m_nWidth(nWidth), m_nHeight(nHeight), m_oColour(ResolvedColour(colour, nHeight))
 {
     AVFormatContext* muxer = nullptr;
     if (avformat_alloc_output_context2(&muxer, nullptr, type.m_sMuxer, nullptr) < 0 || !muxer)
@@ -58,7 +60,7 @@ void CVideoWriter::OpenEncoder(const OutputType& type, int nRateNum, int nRateDe
     encoder->framerate = AVRational{nRateNum, nRateDen};
     encoder->sample_aspect_ratio = AVRational{1, 1};
     encoder->thread_count = nThreads;
-    encoder->color_range = AVCOL_RANGE_MPEG;
+    TagEncoder(*encoder, m_oColour);
     if (m_pMuxer->oformat->flags & AVFMT_GLOBALHEADER)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
@@ -80,7 +82,7 @@ void CVideoWriter::OpenEncoder(const OutputType& type, int nRateNum, int nRateDe
 
 void CVideoWriter::Write(IVideoFrame* pFrame, int64_t nIndex)
 {
-    ComPtr<IVideoFrame> picture = m_oConverter.Convert(pFrame, CSP_I420, m_nWidth, m_nHeight);
+    ComPtr<IVideoFrame> picture = m_oConverter.Convert(pFrame, CSP_I420, m_nWidth, m_nHeight, &m_oColour);
     if (av_frame_make_writable(m_pPicture.get()) < 0)
         throw std::bad_alloc();
     CopyFrameToAv(picture.Get(), *m_pPicture);

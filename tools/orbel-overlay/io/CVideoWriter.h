@@ -1,6 +1,7 @@
 // A video file: the frames encoded with the type's encoder into its container, with the
 // sound asked for (CAudioTrack) interleaved, written under a temporary name and renamed
-// when finished.
+// when finished. Its pictures are converted to YUV with one colour, which its tags state
+// (colour_range, colorspace, color_primaries, color_trc).
 #pragma once
 
 #include "CAudioTrack.h"
@@ -12,11 +13,17 @@
 
 class CVideoWriter final : public IFrameSink {
 public:
-    // nRateNum / nRateDen frames per second; nThreads 0 lets the encoder choose; audio
-    // over span the sound, none by default. Throws CToolError naming the file when it
-    // cannot be made, or naming the sound's source when that cannot be carried.
+    // nRateNum / nRateDen frames per second; nThreads 0 lets the encoder choose. colour:
+    // what it leaves unknown follows the rule by the output's height (BT.601 below 720
+    // lines, BT.709 from 720, limited range). audio over span: the sound, none by default.
+    // Throws CToolError naming the file when it cannot be made, or naming the sound's
+    // source when that cannot be carried.
     CVideoWriter(const std::string& sPath, const OutputType& type, int nWidth, int nHeight, int nRateNum,
-                 int nRateDen, int nThreads, const AudioChoice& audio = {}, const AudioSpan& span = {});
+                 int nRateDen, int nThreads, const FrameColour& colour = {}, const AudioChoice& audio = {},
+                 const AudioSpan& span = {});
+
+    // The colour written, resolved.
+    const FrameColour& Colour() const noexcept { return m_oColour; }
 
     void Write(IVideoFrame* pFrame, int64_t nIndex) override;
     void Finish() override;
@@ -30,6 +37,7 @@ private:
     CTempFile m_oFile; // destroyed last: the muxer lets go of the file first
     int m_nWidth;
     int m_nHeight;
+    FrameColour m_oColour;
     AvOutput m_pMuxer;
     AvCodec m_pEncoder;
     AVStream* m_pStream = nullptr; // owned by m_pMuxer

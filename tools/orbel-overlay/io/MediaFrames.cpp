@@ -1,5 +1,6 @@
 #include "MediaFrames.h"
 
+#include "AvColour.h"
 #include "ToolError.h"
 #include "frame/FrameLayout.h"
 
@@ -17,9 +18,10 @@ struct CodeMapping {
     LONG m_nCode;
 };
 
+// The first layout of a code is the one PixelFormatOfCode gives.
 constexpr CodeMapping kCodes[] = {
     {AV_PIX_FMT_YUV420P, CSP_I420}, {AV_PIX_FMT_YUYV422, CSP_YUY2}, {AV_PIX_FMT_UYVY422, CSP_UYVY},
-    {AV_PIX_FMT_BGRA, CSP_BGRA},    {AV_PIX_FMT_BGR24, CSP_BGR},
+    {AV_PIX_FMT_BGRA, CSP_BGRA},    {AV_PIX_FMT_BGR24, CSP_BGR},    {AV_PIX_FMT_YUVJ420P, CSP_I420},
 };
 
 // Plane index of the frame for FFmpeg's plane index: FFmpeg orders planar YUV as Y, U, V,
@@ -45,10 +47,8 @@ PlaneView FramePlane(IVideoFrame* frame, LONG code, LONG width, LONG height, int
 
 } // namespace
 
-LONG CodeOfPixelFormat(AVPixelFormat format, AVColorRange range) noexcept
+LONG CodeOfPixelFormat(AVPixelFormat format) noexcept
 {
-    if (format == AV_PIX_FMT_YUV420P && range == AVCOL_RANGE_JPEG)
-        return 0;
     for (const CodeMapping& mapping : kCodes)
         if (mapping.m_nFormat == format)
             return mapping.m_nCode;
@@ -82,15 +82,23 @@ ComPtr<IVideoFrame> NewVideoFrame(LONG code, int nWidth, int nHeight)
     return frame;
 }
 
-const AVFrame& CScaler::Convert(const AVFrame& source, AVPixelFormat dstFormat)
+const AVFrame& CScaler::Convert(const AVFrame& source, AVPixelFormat dstFormat, const FrameColour* pSourceColour)
 {
     const auto srcFormat = static_cast<AVPixelFormat>(source.format);
-    m_pContext.reset(sws_getCachedContext(m_pContext.release(), source.width, source.height, srcFormat,
-                                          source.width, source.height, dstFormat, SWS_BILINEAR, nullptr, nullptr,
-                                          nullptr));
-    if (!m_pContext)
-        throw CToolError("libswscale", std::string("cannot convert pictures of layout ") +
-                                           (av_get_pix_fmt_name(srcFormat) ? av_get_pix_fmt_name(srcFormat) : "?"));
+    const Key key{source.format, source.width, source.height, dstFormat,
+                  pSourceColour ? *pSourceColour : FrameColour(), pSourceColour != nullptr};
+    if (!m_pContext || !(key == m_oKey)) {
+        // A new context for every change, so that none keeps the colour of another.
+        m_oKey = Key();
+        m_pContext.reset(sws_getContext(source.width, source.height, srcFormat, source.width, source.height,
+                                        dstFormat, SWS_BILINEAR, nullptr, nullptr, nullptr));
+        if (!m_pContext)
+            throw CToolError("libswscale", std::string("cannot convert pictures of layout ") +
+                                               (av_get_pix_fmt_name(srcFormat) ? av_get_pix_fmt_name(srcFormat) : "?"));
+        if (pSourceColour)
+            SetScalerSourceColour(m_pContext.get(), *pSourceColour);
+        m_oKey = key;
+    }
     if (!m_pResult || m_pResult->width != source.width || m_pResult->height != source.height ||
         m_pResult->format != dstFormat)
         m_pResult = MakeAvFrame(dstFormat, source.width, source.height);
@@ -102,12 +110,16 @@ const AVFrame& CScaler::Convert(const AVFrame& source, AVPixelFormat dstFormat)
 ComPtr<IVideoFrame> FrameFromAv(const AVFrame& source, CScaler& scaler)
 {
     const AVFrame* picture = &source;
-    LONG code = CodeOfPixelFormat(static_cast<AVPixelFormat>(source.format), source.color_range);
+    const PictureColour colour = ColourOfPicture(source);
+    LONG code = CodeOfPixelFormat(static_cast<AVPixelFormat>(source.format));
     if (code == 0) {
-        picture = &scaler.Convert(source, AV_PIX_FMT_BGRA);
+        const FrameColour resolved = ResolvedColour(colour.m_oTagged, source.height);
+        picture = &scaler.Convert(source, AV_PIX_FMT_BGRA, colour.m_bYuv ? &resolved : nullptr);
         code = CSP_BGRA;
     }
     ComPtr<IVideoFrame> frame = NewVideoFrame(code, picture->width, picture->height);
+    if (code != CSP_BGRA && code != CSP_BGR)
+        SetColour(frame.Get(), colour.m_oTagged);
     const int planes = FrameLayout::PlaneCount(code);
     for (int plane = 0; plane < planes; ++plane) {
         const PlaneView view = FramePlane(frame.Get(), code, picture->width, picture->height, plane);
