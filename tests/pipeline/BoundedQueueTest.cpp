@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -116,13 +117,16 @@ TEST(BoundedQueue, AbortEndsAWaitingPushAndAWaitingPopAndDropsTheItems)
     EXPECT_THROW(full.Pop(), CQueueAborted);
 }
 
-TEST(BoundedQueue, AbortOfAClosedQueueStillEndsItsConsumer)
+TEST(BoundedQueue, AbortOfAClosedQueueStillEndsItsConsumerAndAPushAfterCloseIsAFault)
 {
     CBoundedQueue<int> queue(2);
     queue.Push(1);
     queue.Close();
     queue.Abort();
     EXPECT_THROW(queue.Pop(), CQueueAborted) << "what was left is not handed out after an abort";
+    CBoundedQueue<int> closed(2);
+    closed.Close();
+    EXPECT_THROW(closed.Push(1), std::logic_error) << "a push after the end is a fault, not a quiet stop";
     EXPECT_EQ(queue.Capacity(), 2u);
     EXPECT_EQ(CBoundedQueue<int>(0).Capacity(), 1u) << "a capacity of 0 would never pass an item";
 }

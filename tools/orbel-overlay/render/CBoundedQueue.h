@@ -12,6 +12,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 // Thrown by Push and Pop once the queue is aborted: the render is stopping because some
@@ -27,13 +28,15 @@ public:
     CBoundedQueue& operator=(const CBoundedQueue&) = delete;
 
     // Waits while the queue is full. Throws CQueueAborted (the item is destroyed) once
-    // aborted; pushing after Close is a programming error and is treated as an abort.
+    // aborted, and std::logic_error after Close (a fault of the producer, reported as one).
     void Push(T item)
     {
         std::unique_lock<std::mutex> lock(m_oLock);
         m_oChanged.wait(lock, [&] { return m_bAborted || m_bClosed || m_oItems.size() < m_nCapacity; });
-        if (m_bAborted || m_bClosed)
+        if (m_bAborted)
             throw CQueueAborted();
+        if (m_bClosed)
+            throw std::logic_error("an item pushed after the queue was closed");
         m_oItems.push_back(std::move(item));
         m_oChanged.notify_all();
     }
