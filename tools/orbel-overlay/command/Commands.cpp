@@ -54,7 +54,7 @@ constexpr OptionDefinition kRenderOptions[] = {
     {"--mode", "", true, "MODE           bgra or ordinary (default: bgra when the root element is <bgra>)"},
     {"--threads", "", true, "N         codec threads (default 0: the codecs choose)", &kThreadsRange},
     {"--quiet", "-q", false, "               no progress bar, no summary"},
-    {"--timings", "", false, "             the shares of time spent on the inputs, the overlay and the output"},
+    {"--timings", "", false, "             each stage's busy time (decode, draw, encode), its share and the rate"},
 };
 constexpr OptionDefinition kDemoOptions[] = {
     {"--output", "-o", true, "DIR          the folder to write into (default orbel-demo)"},
@@ -198,10 +198,7 @@ int RunRender(std::span<const std::string> args)
 
     InstallInterruptHandlers();
     QuietFfmpegLog();
-    const CComSession session;
-    COverlayHost host;
-    if (!host.Configure(document))
-        throw CToolError(configPath, "does not load: the overlay refused it");
+    const CComSession session; // for the sinks, which run on this thread
     CMediaInput background(backgroundPath, start, threads);
     CMediaInput overlay(overlayPath, 0.0, threads);
 
@@ -210,6 +207,7 @@ int RunRender(std::span<const std::string> args)
     settings.m_bBgra = bgra;
     settings.m_bQuiet = line.Has("--quiet");
     settings.m_bTimings = line.Has("--timings");
+    settings.m_sDocumentName = configPath;
     if (const auto fps = line.Rate("--fps"))
         std::tie(settings.m_nRateNum, settings.m_nRateDen) = *fps;
     else if (const auto rate = background.FrameRate())
@@ -263,7 +261,7 @@ int RunRender(std::span<const std::string> args)
         for (const CMediaInput* input : {&background, &overlay})
             if (const auto note = AssumedColourNote(input->Path(), input->Colour(), input->Height()))
                 std::printf("%s\n", note->c_str());
-    CRenderJob(settings, host.Overlay()).Run(background, overlay, sinks);
+    CRenderJob(settings, document).Run(background, overlay, sinks);
     if (!settings.m_bQuiet)
         std::printf("%s: %lld frame%s, %dx%d at %d/%d fps, %s mode\n", outputPath.c_str(),
                     static_cast<long long>(settings.m_nFrames - settings.m_nFirstKept),
@@ -280,12 +278,10 @@ int RunDemo(std::span<const std::string> args)
     MakeFolder(folder);
     InstallInterruptHandlers();
     QuietFfmpegLog();
-    const CComSession session;
-    COverlayHost host;
-    if (!host.Configure(kDemoDocument))
-        throw CToolError("demo.xml", "does not load: the overlay refused it");
+    const CComSession session; // for the sinks, which run on this thread
 
     RenderSettings settings;
+    settings.m_sDocumentName = "demo.xml";
     settings.m_nWidth = kDemoWidth;
     settings.m_nHeight = kDemoHeight;
     settings.m_nRateNum = 25;
@@ -297,7 +293,7 @@ int RunDemo(std::span<const std::string> args)
     CVideoWriter writer(video, *OutputTargetOf(video).m_pType, kDemoWidth, kDemoHeight, 25, 1, threads);
     CContactSheet contactSheet(sheet, settings.m_nFrames, 4, 3, 240, 135);
     IFrameSink* const sinks[] = {&writer, &contactSheet};
-    CRenderJob(settings, host.Overlay()).Run(background, overlay, sinks);
+    CRenderJob(settings, kDemoDocument).Run(background, overlay, sinks);
     WriteTextFile(folder + "/demo.xml", kDemoDocument);
     if (!settings.m_bQuiet)
         std::printf("%s: %lld frames, %dx%d at 25 fps\n%s: 12 of them, from the first to the last\n"

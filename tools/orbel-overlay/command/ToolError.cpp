@@ -2,10 +2,6 @@
 
 #include <cstring>
 
-extern "C" {
-#include <libavutil/error.h>
-}
-
 CToolError::CToolError(std::string sSubject, std::string sCause, int nExitCode)
     : std::runtime_error(sSubject.empty() ? sCause : sSubject + ": " + sCause), m_sSubject(std::move(sSubject)),
       m_sCause(std::move(sCause)), m_nExitCode(nExitCode)
@@ -23,12 +19,4 @@ std::string ErrnoText(int nErrno)
     // The GNU strerror_r may return a static text instead of filling the buffer.
     const char* text = strerror_r(nErrno, buffer, sizeof buffer);
     return text ? text : "unknown error";
-}
-
-std::string AvErrorText(int nResult)
-{
-    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
-    if (av_strerror(nResult, buffer, sizeof buffer) < 0)
-        return "error " + std::to_string(nResult);
-    return buffer;
 }

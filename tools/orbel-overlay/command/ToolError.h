@@ -25,5 +25,5 @@ private:
 
 // The text of an errno value.
 std::string ErrnoText(int nErrno);
-// The text of a negative FFmpeg result.
+// The text of a negative FFmpeg result (AvErrorText.cpp, with FFmpeg).
 std::string AvErrorText(int nResult);

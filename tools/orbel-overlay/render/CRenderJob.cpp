@@ -1,79 +1,55 @@
 #include "CRenderJob.h"
 
-#include "CProgressBar.h"
-#include "Interrupt.h"
+#include "CDecodeStage.h"
+#include "CDrawStage.h"
+#include "CEncodeStage.h"
+#include "CStageGroup.h"
 #include "ToolError.h"
 
 #include <chrono>
-#include <utility>
 #include <cstdio>
+#include <system_error>
+#include <utility>
 
-CRenderJob::CRenderJob(const RenderSettings& settings, IVideoOverlay* pOverlay)
-    : m_oSettings(settings), m_pOverlay(pOverlay)
+CRenderJob::CRenderJob(const RenderSettings& settings, std::string sDocument)
+    : m_oSettings(settings), m_sDocument(std::move(sDocument))
 {
-}
-
-ComPtr<IVideoFrame> CRenderJob::Destination(IPictureSource& background, double dSeconds)
-{
-    ComPtr<IVideoFrame> picture = background.PictureAt(dSeconds);
-    LONG code = CSP_BGRA;
-    if (!m_oSettings.m_bBgra)
-        picture->GetColorSpace(&code);
-    ComPtr<IVideoFrame> destination = m_oConverter.Convert(picture.Get(), code, m_oSettings.m_nWidth,
-                                                           m_oSettings.m_nHeight);
-    if (destination.Get() != picture.Get())
-        return destination;
-    // The source keeps its picture for later frames; the overlay draws into a copy.
-    ComPtr<IUnknown> copy;
-    if (FAILED(picture->Duplicate(DUPLICATE_DEEP, copy.Put())) || !(destination = copy.Query<IVideoFrame>()))
-        throw CToolError("media components", "cannot copy a frame");
-    return destination;
 }
 
 void CRenderJob::Run(IPictureSource& background, IPictureSource& overlay, std::span<IFrameSink* const> sinks)
 {
-    using Clock = std::chrono::steady_clock;
-    // Seconds spent getting the inputs' pictures (decoding and conversion), in SetTime and
-    // DrawFrame, and in the sinks (conversion and encoding).
-    double inputs = 0.0, drawing = 0.0, outputs = 0.0;
-    const auto Lap = [](Clock::time_point& from) {
-        const Clock::time_point now = Clock::now();
-        return std::chrono::duration<double>(now - std::exchange(from, now)).count();
-    };
-    CProgressBar progress(m_oSettings.m_nFrames, m_oSettings.m_bQuiet);
-    for (int64_t i = 0; i < m_oSettings.m_nFrames; ++i) {
-        ThrowIfInterrupted();
-        Clock::time_point mark = Clock::now();
-        const double seconds = static_cast<double>(i) * m_oSettings.m_nRateDen / m_oSettings.m_nRateNum;
-        ComPtr<IVideoFrame> destination = Destination(background, seconds);
-        ComPtr<IVideoFrame> picture = overlay.PictureAt(seconds);
-        inputs += Lap(mark);
-        m_pOverlay->SetTime(OverlayTime(m_oSettings.m_nTimeUnit, i, m_oSettings.m_nRateNum, m_oSettings.m_nRateDen));
-        const HRESULT drawn = m_pOverlay->DrawFrame(destination.Get(), picture.Get());
-        if (FAILED(drawn)) {
-            char code[16];
-            std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(drawn));
-            throw CToolError("overlay", "DrawFrame failed at frame " + std::to_string(i) + " with " + code);
+    const auto start = std::chrono::steady_clock::now();
+    CDecodeStage decode(m_oSettings, background, overlay);
+    CDrawStage draw(m_oSettings, m_sDocument);
+    CEncodeStage encode(m_oSettings, sinks);
+    CBoundedQueue<DecodedFrame> decoded(kQueueDepth);
+    CBoundedQueue<DrawnFrame> drawn(kQueueDepth);
+    {
+        // Destroyed before the queues: its threads use them.
+        CStageGroup group([&] {
+            decoded.Abort();
+            drawn.Abort();
+        });
+        try {
+            group.Start([&] { decode.Run(decoded); });
+            group.Start([&] { draw.Run(decoded, drawn); });
+        } catch (const std::system_error& error) {
+            throw CToolError("", std::string("cannot start the render's threads: ") + error.what());
         }
-        drawing += Lap(mark);
-        if (i >= m_oSettings.m_nFirstKept)
-            for (IFrameSink* sink : sinks)
-                sink->Write(destination.Get(), i - m_oSettings.m_nFirstKept);
-        outputs += Lap(mark);
-        progress.Update(i + 1);
+        group.RunAndJoin([&] { encode.Run(drawn); });
     }
-    ThrowIfInterrupted();
-    Clock::time_point mark = Clock::now();
-    for (IFrameSink* sink : sinks)
-        sink->Finish();
-    outputs += Lap(mark);
-    progress.Finish();
-    if (m_oSettings.m_bTimings) {
-        const double total = inputs + drawing + outputs;
-        std::fprintf(stderr, "timings: %.3f s for %lld frames (%.1f fps): inputs %.0f %%, overlay %.0f %%, outputs %.0f %%\n",
-                     total, static_cast<long long>(m_oSettings.m_nFrames),
-                     total > 0 ? static_cast<double>(m_oSettings.m_nFrames) / total : 0.0,
-                     total > 0 ? 100 * inputs / total : 0.0, total > 0 ? 100 * drawing / total : 0.0,
-                     total > 0 ? 100 * outputs / total : 0.0);
-    }
+    if (m_oSettings.m_bTimings)
+        ReportTimings(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                      decode.BusySeconds(), draw.BusySeconds(), encode.BusySeconds());
+}
+
+void CRenderJob::ReportTimings(double dWallSeconds, double dDecode, double dDraw, double dEncode) const
+{
+    const auto share = [&](double seconds) { return dWallSeconds > 0 ? 100 * seconds / dWallSeconds : 0.0; };
+    std::fprintf(stderr,
+                 "timings: %lld frames in %.3f s (%.1f fps); busy: decode %.3f s (%.0f %%), draw %.3f s (%.0f %%), "
+                 "encode %.3f s (%.0f %%) of the wall time\n",
+                 static_cast<long long>(m_oSettings.m_nFrames), dWallSeconds,
+                 dWallSeconds > 0 ? static_cast<double>(m_oSettings.m_nFrames) / dWallSeconds : 0.0, dDecode,
+                 share(dDecode), dDraw, share(dDraw), dEncode, share(dEncode));
 }

@@ -1,44 +1,62 @@
 // One render: per output frame, the background's picture as a new destination frame,
 // SetTime with the frame's time and DrawFrame with the overlay's picture, then the frame
-// to every sink.
+// to every sink. Decoding, drawing and encoding run as a pipeline of three threads joined
+// by bounded queues (CDecodeStage, CDrawStage, CEncodeStage), so that the three overlap;
+// the frames and their order are those of one plain loop.
+//
+// Memory: each queue holds at most kQueueDepth frames and each stage works on one, so a
+// job holds at most kFramesInFlight destination frames of the output size at once (and
+// the overlay pictures they are drawn with), whatever the render's length.
 #pragma once
 
-#include "CFrameConverterHelper.h"
-#include "COverlayHost.h"
 #include "IFrameSink.h"
 #include "IPictureSource.h"
 #include "TimeUnit.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 struct RenderSettings {
     int m_nWidth = 0; // of the output; the background is resized to it
     int m_nHeight = 0;
     int m_nRateNum = 25;
     int m_nRateDen = 1;
-    int64_t m_nFrames = 0;    // frames rendered, from index 0
-    int64_t m_nFirstKept = 0; // frames before this one are drawn but not written
+    int64_t m_nFirstFrame = 0; // the job renders global frames m_nFirstFrame .. m_nFirstFrame + m_nFrames - 1
+    int64_t m_nFrames = 0;     // frames rendered
+    // Frames of a global index below this one are drawn but not written; the sinks get
+    // frame i as i - m_nFirstKept.
+    int64_t m_nFirstKept = 0;
     TimeUnit m_nTimeUnit = TimeUnit::Seconds;
     bool m_bBgra = false; // the overlay draws straight into BGRA destination frames
     bool m_bQuiet = false;
-    bool m_bTimings = false; // report the time spent decoding, in the overlay and encoding
+    bool m_bTimings = false; // report each stage's busy time, its share of the wall time, and the rate
+    std::string m_sDocumentName = "the configuration document"; // names the document in errors
 };
 
 class CRenderJob {
 public:
-    CRenderJob(const RenderSettings& settings, IVideoOverlay* pOverlay);
+    // Frames each queue between two stages holds.
+    static constexpr size_t kQueueDepth = 2;
+    // The most destination frames a job holds at once: both queues full, and one frame in
+    // the hands of each of the three stages.
+    static constexpr int64_t kFramesInFlight = 2 * static_cast<int64_t>(kQueueDepth) + 3;
 
-    // Renders every frame into the sinks and finishes them. Throws CToolError on failure
-    // or interruption, before any sink has finished.
+    // sDocument: the configuration, UTF-8, given to the overlay's SetXML on the drawing
+    // thread.
+    CRenderJob(const RenderSettings& settings, std::string sDocument);
+
+    // Renders every frame into the sinks and finishes them. The sources are read on the
+    // decoding thread, the sinks written on the calling thread; the overlay object is
+    // made, configured, used and released on the drawing thread, in a COM session of its
+    // own. The first failure of any stage (CToolError, and an interruption as one) stops
+    // the others and is rethrown here, before any sink has finished.
     void Run(IPictureSource& background, IPictureSource& overlay, std::span<IFrameSink* const> sinks);
 
 private:
-    // The destination of frame i: a new frame of the output size, in the background's
-    // own code (BGRA in bgra mode), holding the background's picture.
-    ComPtr<IVideoFrame> Destination(IPictureSource& background, double dSeconds);
+    void ReportTimings(double dWallSeconds, double dDecode, double dDraw, double dEncode) const;
 
     RenderSettings m_oSettings;
-    IVideoOverlay* m_pOverlay;
-    CFrameConverterHelper m_oConverter;
+    std::string m_sDocument;
 };

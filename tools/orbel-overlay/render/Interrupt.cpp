@@ -2,15 +2,18 @@
 
 #include "ToolError.h"
 
+#include <atomic>
 #include <csignal>
 
 namespace {
 
-volatile std::sig_atomic_t g_nInterrupted = 0;
+// Set by the handler, read by every thread of a render: a lock-free atomic is safe in both.
+std::atomic<bool> g_bInterrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void NoteInterrupt(int)
 {
-    g_nInterrupted = 1;
+    g_bInterrupted.store(true, std::memory_order_relaxed);
 }
 
 } // namespace
@@ -26,6 +29,6 @@ void InstallInterruptHandlers()
 
 void ThrowIfInterrupted()
 {
-    if (g_nInterrupted)
+    if (g_bInterrupted.load(std::memory_order_relaxed))
         throw CToolError("", "interrupted; no output written", 130);
 }

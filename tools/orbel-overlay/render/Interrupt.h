@@ -4,5 +4,5 @@
 
 // Installs the handlers for SIGINT, SIGTERM and SIGHUP.
 void InstallInterruptHandlers();
-// Throws CToolError (exit 130) once an interruption was requested.
+// Throws CToolError (exit 130) once an interruption was requested. Any thread may call it.
 void ThrowIfInterrupted();
