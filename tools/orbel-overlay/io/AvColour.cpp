@@ -52,14 +52,6 @@ PictureColour ColourOfPicture(const AVFrame& picture) noexcept
     return colour;
 }
 
-void SetColour(IUnknown* pObject, const FrameColour& colour)
-{
-    ComPtr<IVideoColor> pColor;
-    if (FAILED(pObject->QueryInterface(IID_IVideoColor, pColor.PutVoid())) || !pColor ||
-        FAILED(pColor->SetColorMatrix(colour.m_nMatrix)) || FAILED(pColor->SetColorRange(colour.m_nRange)))
-        throw CToolError("media components", "a frame or format description does not take a colour");
-}
-
 void TagEncoder(AVCodecContext& encoder, const FrameColour& colour) noexcept
 {
     const bool bt709 = colour.m_nMatrix == COLOR_MATRIX_BT709;

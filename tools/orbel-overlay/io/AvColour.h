@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FfmpegHandles.h"
+#include "ObjectColour.h"
 #include "frame/FrameColour.h"
 
 #include <orbel/Media.h>
@@ -20,10 +21,6 @@ struct PictureColour {
 };
 
 PictureColour ColourOfPicture(const AVFrame& picture) noexcept;
-
-// Sets the colour of a frame or a format description; throws CToolError when it does not
-// take one.
-void SetColour(IUnknown* pObject, const FrameColour& colour);
 
 // Tags an encoder with a resolved colour (no part unknown): colour_range, colorspace and
 // the primaries and transfer that go with the matrix (BT.601: smpte170m; BT.709: bt709).

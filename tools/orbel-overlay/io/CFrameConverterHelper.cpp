@@ -1,6 +1,6 @@
 #include "CFrameConverterHelper.h"
 
-#include "AvColour.h"
+#include "ObjectColour.h"
 #include "ToolError.h"
 
 CFrameConverterHelper::CFrameConverterHelper()
