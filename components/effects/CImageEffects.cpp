@@ -164,7 +164,7 @@ HRESULT CImageEffects::KeyChroma()
     const Picture source = BgraPictureOf(0);
     LONG aspectX = 0, aspectY = 0;
     AspectOf(m_pInputs[0].Get(), aspectX, aspectY);
-    ComPtr<IVideoFrame> output =
+    ComPtr<CVideoFrame> output =
         NewOutputFrame(CSP_BGRA | CSP_VFLIP, source.m_nWidth, source.m_nHeight, aspectX, aspectY,
                        OutputBytes::Overwritten);
     FrameView keyed;
@@ -173,6 +173,7 @@ HRESULT CImageEffects::KeyChroma()
     if (rowBytes > 0)
         for (LONG y = 0; y < source.m_nHeight; ++y)
             m_pChromaKeyRow(m_oChromaKey, {source.m_oPlanes[0].Row(y), rowBytes}, {keyed.Row(0, y), rowBytes});
+    output->MarkBufferWritten();
     m_pOutput = std::move(output);
     return S_OK;
 }

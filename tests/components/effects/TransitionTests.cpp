@@ -186,6 +186,8 @@ TEST_F(Transitions, InputsOfOtherSizesArePlacedAtTheCornerAndClipped)
         }
     EXPECT_EQ(padded, Draw(1, 0, overlay, small, large));
     EXPECT_EQ(clipped, DrawLoaded(1, overlay, small, large));
+    EXPECT_EQ(padded, DrawLoaded(1, overlay, large, small)) << "the padding of the input's copy, which a larger input "
+                                                               "filled a frame before, is transparent again";
     EXPECT_EQ(clipped, DrawLoaded(0, overlay, large, small));
 }
 
