@@ -194,7 +194,9 @@ HRESULT CImageEffects::Compose()
     const Picture from = BgraPictureOf(1), to = BgraPictureOf(2);
     LONG aspectX = 0, aspectY = 0;
     AspectOf(m_pInputs[0].Get(), aspectX, aspectY);
-    ComPtr<IVideoFrame> output = NewOutputFrame(CSP_BGRA, size.Width(), size.Height(), aspectX, aspectY);
+    // Every kind writes every pixel of every row.
+    ComPtr<CVideoFrame> output =
+        NewOutputFrame(CSP_BGRA, size.Width(), size.Height(), aspectX, aspectY, OutputBytes::Overwritten);
     FrameView out;
     ThrowIfFailed(FrameView::Read(output.Get(), out));
     if (out.Width() > 0 && out.Height() > 0) {
@@ -202,6 +204,7 @@ HRESULT CImageEffects::Compose()
         m_oTo.Conform(to, out.Width(), out.Height());
         RenderTransition(*kind, CTransitionCanvas(m_oFrom, m_oTo, out, Progress(), m_oScratch));
     }
+    output->MarkBufferWritten();
     m_pOutput = std::move(output);
     return S_OK;
 }
