@@ -48,14 +48,13 @@ void CapAndPremultiply(std::uint32_t* window, std::size_t count, __m512i cap) no
 }
 
 // Keyed rows in three loops over a chunk of up to kChunk pixels: the pixels keyed into
-// the window, those inside the key's band listed as they go (no branch on them), a step
-// without any capped and premultiplied at once; the listed ones given their band's
-// alpha, one by one; the steps that had them capped and premultiplied where they lie.
-// Lanes past the row are neither read nor written.
+// the window, those inside the key's band listed as they go (no branch on them); the
+// listed ones given their band's alpha, one by one; all capped and premultiplied where
+// they lie. Lanes past the row are neither read nor written.
 void KeyedRow(const unsigned char* from, std::uint32_t* window, std::size_t count, const OverlayAlpha& alpha,
               __m512i cap) noexcept
 {
-    static_assert(kChunk % 16 == 0 && kChunk <= 65536 && kChunk / 16 <= 64);
+    static_assert(kChunk % 16 == 0 && kChunk <= 65536);
     const ChromaKeyLanesAvx512 key = MakeChromaKeyLanesAvx512(alpha.m_oKey);
     const __m512i laneIndex = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     // Band lanes as (index in the chunk << 16) | entry; room for a whole step past the end.
@@ -64,8 +63,6 @@ void KeyedRow(const unsigned char* from, std::uint32_t* window, std::size_t coun
         const std::size_t n = std::min(kChunk, count - done);
         std::uint32_t* chunk = window + done;
         std::size_t banded = 0;
-        // Bit s: step s of the chunk has lanes in the band, stored keyed but not yet capped.
-        std::uint64_t pending = 0;
         // The chunk's index of each lane, in the top half of a listed lane.
         __m512i lanesAt = _mm512_slli_epi32(laneIndex, 16);
         for (std::size_t i = 0; i < n; i += 16) {
@@ -75,15 +72,9 @@ void KeyedRow(const unsigned char* from, std::uint32_t* window, std::size_t coun
             const __m512i keyed = ChromaKeyOutsideBand16Avx512(
                 key, _mm512_maskz_loadu_epi32(valid, from + 4 * (done + i)), &inBand, &entries);
             inBand &= valid;
-            if (inBand == 0) {
-                _mm512_mask_storeu_epi32(chunk + i, valid, Premultiply16(_mm512_min_epu8(keyed, cap), valid));
-            } else {
-                _mm512_storeu_si512(band + banded,
-                                    _mm512_maskz_compress_epi32(inBand, _mm512_add_epi32(entries, lanesAt)));
-                banded += static_cast<std::size_t>(__builtin_popcount(inBand));
-                _mm512_mask_storeu_epi32(chunk + i, valid, keyed);
-                pending |= std::uint64_t{1} << (i / 16);
-            }
+            _mm512_storeu_si512(band + banded, _mm512_maskz_compress_epi32(inBand, _mm512_add_epi32(entries, lanesAt)));
+            banded += static_cast<std::size_t>(__builtin_popcount(inBand));
+            _mm512_mask_storeu_epi32(chunk + i, valid, keyed);
             lanesAt = _mm512_add_epi32(lanesAt, _mm512_set1_epi32(16 << 16));
         }
         auto* bytes = reinterpret_cast<unsigned char*>(chunk);
@@ -97,10 +88,7 @@ void KeyedRow(const unsigned char* from, std::uint32_t* window, std::size_t coun
             for (std::size_t k = 0; k < banded; ++k)
                 bytes[4 * (band[k] >> 16) + 3] = key.pBand[band[k] & 0xFFFF];
         }
-        for (; pending != 0; pending &= pending - 1) {
-            const std::size_t at = 16 * static_cast<std::size_t>(__builtin_ctzll(pending));
-            CapAndPremultiply(chunk + at, std::min<std::size_t>(16, n - at), cap);
-        }
+        CapAndPremultiply(chunk, n, cap);
         done += n;
     }
 }
