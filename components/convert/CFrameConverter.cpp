@@ -142,7 +142,9 @@ ComPtr<IUnknown> CFrameConverter::MakeFrame(const FrameView& source, LONG code, 
     ThrowIfFailed(frame->SetFrameFlags(0));
     ThrowIfFailed(frame->SetColorMatrix(colour.m_nMatrix));
     ThrowIfFailed(frame->SetColorRange(colour.m_nRange));
-    ThrowIfFailed(frame->AllocateZeroedBuffer(static_cast<LONG>(bytes)));
+    // The conversion writes every byte of the planes, which fill the buffer; a conversion
+    // that fails half way gives the buffer back unwritten with the frame.
+    ThrowIfFailed(frame->AllocateOverwrittenBuffer(static_cast<LONG>(bytes)));
     FrameView target;
     ThrowIfFailed(FrameView::Read(frame.Get(), target));
     const PictureWindow window{m_oTarget.m_nWidth, m_oTarget.m_nHeight, m_oTarget.m_nWindowLeft,
@@ -151,6 +153,7 @@ ComPtr<IUnknown> CFrameConverter::MakeFrame(const FrameView& source, LONG code, 
         m_oPictures.Convert(PictureOf(source), PictureOf(target), window);
     else
         m_oPictures.Convert(PictureOf(source), PictureOf(target));
+    frame->MarkBufferWritten();
     ComPtr<IUnknown> result;
     ThrowIfFailed(frame->QueryInterface(IID_IUnknown, result.PutVoid()));
     return result;

@@ -164,7 +164,7 @@ HRESULT CImageEffects::KeyChroma()
     const Picture source = BgraPictureOf(0);
     LONG aspectX = 0, aspectY = 0;
     AspectOf(m_pInputs[0].Get(), aspectX, aspectY);
-    ComPtr<IVideoFrame> output =
+    ComPtr<CVideoFrame> output =
         NewOutputFrame(CSP_BGRA | CSP_VFLIP, source.m_nWidth, source.m_nHeight, aspectX, aspectY,
                        OutputBytes::Overwritten);
     FrameView keyed;
@@ -173,6 +173,7 @@ HRESULT CImageEffects::KeyChroma()
     if (rowBytes > 0)
         for (LONG y = 0; y < source.m_nHeight; ++y)
             m_pChromaKeyRow(m_oChromaKey, {source.m_oPlanes[0].Row(y), rowBytes}, {keyed.Row(0, y), rowBytes});
+    output->MarkBufferWritten();
     m_pOutput = std::move(output);
     return S_OK;
 }
@@ -193,7 +194,9 @@ HRESULT CImageEffects::Compose()
     const Picture from = BgraPictureOf(1), to = BgraPictureOf(2);
     LONG aspectX = 0, aspectY = 0;
     AspectOf(m_pInputs[0].Get(), aspectX, aspectY);
-    ComPtr<IVideoFrame> output = NewOutputFrame(CSP_BGRA, size.Width(), size.Height(), aspectX, aspectY);
+    // Every kind writes every pixel of every row.
+    ComPtr<CVideoFrame> output =
+        NewOutputFrame(CSP_BGRA, size.Width(), size.Height(), aspectX, aspectY, OutputBytes::Overwritten);
     FrameView out;
     ThrowIfFailed(FrameView::Read(output.Get(), out));
     if (out.Width() > 0 && out.Height() > 0) {
@@ -201,6 +204,7 @@ HRESULT CImageEffects::Compose()
         m_oTo.Conform(to, out.Width(), out.Height());
         RenderTransition(*kind, CTransitionCanvas(m_oFrom, m_oTo, out, Progress(), m_oScratch));
     }
+    output->MarkBufferWritten();
     m_pOutput = std::move(output);
     return S_OK;
 }

@@ -5,7 +5,7 @@
 
 #include <media/Strict.h>
 
-ComPtr<IVideoFrame> NewOutputFrame(LONG code, LONG width, LONG height, LONG aspectX, LONG aspectY,
+ComPtr<CVideoFrame> NewOutputFrame(LONG code, LONG width, LONG height, LONG aspectX, LONG aspectY,
                                    OutputBytes start)
 {
     const std::int64_t bytes = FrameLayout::BytesNeeded(code, width, height);
@@ -19,5 +19,5 @@ ComPtr<IVideoFrame> NewOutputFrame(LONG code, LONG width, LONG height, LONG aspe
     ThrowIfFailed(frame->SetAspectRatioY(aspectY));
     ThrowIfFailed(start == OutputBytes::Zeroed ? frame->AllocateZeroedBuffer(static_cast<LONG>(bytes))
                                                : frame->AllocateOverwrittenBuffer(static_cast<LONG>(bytes)));
-    return frame.Query<IVideoFrame>();
+    return frame;
 }

@@ -42,7 +42,7 @@ HRESULT CVideoFrame::Duplicate(LONG mode, IUnknown** ppDuplicate) noexcept
         copy->m_oProperties = m_oProperties;
         if (mode == DUPLICATE_DEEP && m_pBuffer) {
             const auto nBytes = static_cast<std::size_t>(m_nBufferSize);
-            Buffer buffer(FrameBufferPool().Acquire(nBytes, BufferBytes::Overwritten), FreeBuffer{nBytes});
+            Buffer buffer(FrameBufferPool().Acquire(nBytes, BufferBytes::Overwritten), FreeBuffer{nBytes, nBytes});
             if (!buffer)
                 return E_OUTOFMEMORY;
             std::memcpy(buffer.get(), m_pBuffer.get(), static_cast<std::size_t>(m_nBufferSize));
@@ -80,6 +80,12 @@ HRESULT CVideoFrame::AllocateOverwrittenBuffer(LONG byteCount) noexcept
     return AllocateBufferOf(byteCount, BufferBytes::Overwritten);
 }
 
+void CVideoFrame::MarkBufferWritten() noexcept
+{
+    std::lock_guard<std::mutex> guard(m_oLock);
+    m_pBuffer.get_deleter().nWritten = m_pBuffer.get_deleter().nBytes;
+}
+
 HRESULT CVideoFrame::AllocateBufferOf(LONG byteCount, BufferBytes eBytes) noexcept
 {
     if (const HRESULT hr = MediaFaultPoint(MediaFault::AllocateBuffer); FAILED(hr))
@@ -90,7 +96,8 @@ HRESULT CVideoFrame::AllocateBufferOf(LONG byteCount, BufferBytes eBytes) noexce
         Buffer buffer;
         if (byteCount > 0) {
             const auto nBytes = static_cast<std::size_t>(byteCount);
-            buffer = Buffer(FrameBufferPool().Acquire(nBytes, eBytes), FreeBuffer{nBytes});
+            const std::size_t nWritten = eBytes == BufferBytes::Overwritten ? 0 : nBytes;
+            buffer = Buffer(FrameBufferPool().Acquire(nBytes, eBytes), FreeBuffer{nBytes, nWritten});
             if (!buffer)
                 return E_OUTOFMEMORY;
         }

@@ -51,8 +51,13 @@ public:
     // bytes unwritten.
     HRESULT AllocateZeroedBuffer(LONG byteCount) noexcept;
     // AllocateBuffer for a maker of this library that writes every byte of the buffer
-    // before the frame leaves it: the bytes start unspecified, possibly raw memory.
+    // before the frame leaves it: the bytes start unspecified, possibly raw memory. They
+    // count as unwritten until MarkBufferWritten: a buffer the frame lets go of before
+    // then (a maker that failed half way) goes back to the pool as unwritten, so that no
+    // later frame is handed its bytes.
     HRESULT AllocateOverwrittenBuffer(LONG byteCount) noexcept;
+    // The maker of an overwritten buffer has written every byte of it.
+    void MarkBufferWritten() noexcept;
     HRESULT STDMETHODCALLTYPE GetBuffer(BYTE** ppBuffer) noexcept override;
     HRESULT STDMETHODCALLTYPE GetBufferSize(LONG* pByteCount) noexcept override;
 
@@ -96,7 +101,8 @@ private:
     // Buffers go back to the pool, which keeps a few large ones for the next frames.
     struct FreeBuffer {
         std::size_t nBytes;
-        void operator()(BYTE* p) const noexcept { FrameBufferPool().Release(p, nBytes); }
+        std::size_t nWritten; // the leading bytes initialised, which a later user may see
+        void operator()(BYTE* p) const noexcept { FrameBufferPool().Release(p, nBytes, nWritten); }
     };
     using Buffer = std::unique_ptr<BYTE[], FreeBuffer>;
 

@@ -80,4 +80,6 @@ void ResizeColumnsBgraAvx2(const BYTE* const* rows, const std::int16_t* weights,
 void YuvDecodeRowAvx512(const BYTE* y, const BYTE* uNear, const BYTE* uFar, const BYTE* vNear, const BYTE* vFar,
                         std::size_t chromaCount, BYTE* bgra, std::size_t width, const YuvMatrix& matrix) noexcept;
 void YuvEncodeLumaAvx512(const BYTE* bgra, BYTE* y, std::size_t width, const YuvMatrix& matrix) noexcept;
+void YuvEncodeChromaAvx512(const BYTE* row0, const BYTE* row1, bool leftContext, BYTE* u, BYTE* v,
+                           std::size_t width, const YuvMatrix& matrix) noexcept;
 #endif

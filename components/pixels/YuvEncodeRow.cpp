@@ -24,8 +24,7 @@ constexpr YuvEncodeRowKernel kKernels[] = {
     {"avx2", CpuLevel::Avx2, YuvEncodeLumaAvx2, YuvEncodeChromaAvx2},
 #endif
 #if defined(ORBEL_HAVE_AVX512)
-    // Chroma stays with the AVX2 kernel.
-    {"avx512", CpuLevel::Avx512, YuvEncodeLumaAvx512, YuvEncodeChromaAvx2},
+    {"avx512", CpuLevel::Avx512, YuvEncodeLumaAvx512, YuvEncodeChromaAvx512},
 #endif
 };
 

@@ -104,7 +104,13 @@ public:
 
     // Takes back a buffer Acquire gave for nBytes, whose first nBytes are initialised;
     // keeps it when its class is kept and it fits beside what is kept.
-    void Release(uint8_t* p, std::size_t nBytes) noexcept
+    void Release(uint8_t* p, std::size_t nBytes) noexcept { Release(p, nBytes, nBytes); }
+
+    // Release of a buffer of which only the first nWritten bytes (at most nBytes) are
+    // initialised or may be handed on: one an overwriting maker gave up before writing it
+    // all gives back 0, so that no later request sees its bytes, raw or stale (a settled
+    // request gets them zeroed).
+    void Release(uint8_t* p, std::size_t nBytes, std::size_t nWritten) noexcept
     {
         if (!p)
             return;
@@ -120,7 +126,8 @@ public:
         {
             std::lock_guard<std::mutex> guard(m_oLock);
             ++m_nReleases;
-            nGivenUp = Keep(Kept{p, ClassBytes(nBytes), nBytes, m_nReleases, m_nReleases, oGiver}, oGivenUp);
+            nGivenUp = Keep(Kept{p, ClassBytes(nBytes), std::min(nWritten, nBytes), m_nReleases, m_nReleases, oGiver},
+                            oGivenUp);
         }
         for (int i = 0; i < nGivenUp; ++i)
             std::free(oGivenUp[i].p);

@@ -241,6 +241,29 @@ TEST(BufferPool, ReusesAcrossSizesOfAClass)
     }
 }
 
+// A buffer given back with only its first bytes written (a maker that gave up half way)
+// hands on those bytes alone: a settled request sees the rest zeroed, whatever the
+// buffer held before.
+TEST(BufferPool, GivesOnOnlyTheBytesWritten)
+{
+    const std::size_t n = std::size_t{1} << 20;
+    const std::size_t written[] = {0, 1, n / 2 + 3, n, n + 5};
+    for (const std::size_t nWritten : written) {
+        SCOPED_TRACE(nWritten);
+        CBufferPool pool;
+        uint8_t* p = pool.Acquire(n, BufferBytes::Settled);
+        ASSERT_NE(p, nullptr);
+        std::memset(p, 0xCD, n);
+        pool.Release(p, n, nWritten);
+        uint8_t* q = pool.Acquire(n, BufferBytes::Settled);
+        ASSERT_EQ(q, p) << "the spare is reused";
+        const std::size_t kept = std::min(nWritten, n);
+        EXPECT_TRUE(std::all_of(q, q + kept, [](uint8_t b) { return b == 0xCD; }));
+        EXPECT_TRUE(std::all_of(q + kept, q + n, [](uint8_t b) { return b == 0; }));
+        pool.Release(q, n);
+    }
+}
+
 // Buffers that go round while their sizes change within a class are kept, not made anew:
 // in a steady run nothing new is asked of the heap once each thread's buffers exist.
 TEST(BufferPool, SteadyRunsTakeNothingNew)

@@ -394,6 +394,96 @@ TEST_F(Converter, AveragesATwoByTwoCheckerboardIntoOnePixel)
 // Raw random bytes of every layout through every conversion of a few size pairs, folded
 // into one checksum: the same on every platform and every kernel; a change here changes
 // the pictures the library makes.
+// A spare buffer of the pool of the size of a width x height frame of code, filled with
+// value: the next frame of that size made on this thread gets it. The bytes the spare
+// held are what that frame's maker sees.
+void LeaveSpare(LONG code, LONG width, LONG height, BYTE value)
+{
+    ComPtr<IVideoFrame> spare = NewCodedFrame(code, width, height);
+    ASSERT_TRUE(spare);
+    BYTE* buffer = nullptr;
+    LONG bytes = 0;
+    ASSERT_HR(S_OK, spare->GetBuffer(&buffer));
+    ASSERT_HR(S_OK, spare->GetBufferSize(&bytes));
+    ASSERT_NE(buffer, nullptr);
+    std::fill(buffer, buffer + bytes, value);
+}
+
+// A frame the converter makes starts in a buffer it does not clear; every byte of it is
+// the conversion's, whatever the buffer held: over spares of three fillings the bytes
+// agree, for every pair of codes, resizes both ways, bottom-up sources and a window.
+// Frames of at least the pool's smallest kept size, so that the spares are reused.
+TEST_F(Converter, WritesEveryByteOfTheFrameItMakes)
+{
+    struct Case {
+        LONG m_nSourceWidth, m_nSourceHeight, m_nWidth, m_nHeight;
+        LONG m_nLeft, m_nTop, m_nWindowWidth, m_nWindowHeight; // 0 x 0: no window
+    };
+    const Case cases[] = {
+        {331, 269, 331, 269, 0, 0, 0, 0},   // same size: moved or transcoded
+        {165, 135, 331, 269, 0, 0, 0, 0},   // enlarged
+        {661, 537, 331, 269, 0, 0, 0, 0},   // reduced
+        {331, 269, 662, 538, 2, 4, 331, 269}, // a window of an enlargement
+        {331, 269, 331, 269, 0, 0, 0, 0},   // see the bottom-up pass below
+    };
+    const LONG patterns[] = {0x00, 0xA5, 0x5A};
+    TestRandom random(9119);
+    {
+        LeaveSpare(CSP_BGRA, 331, 269, 0xA5);
+        const ComPtr<IVideoFrame> next = NewCodedFrame(CSP_BGRA, 331, 269);
+        ASSERT_TRUE(next);
+        const std::vector<BYTE> reused = BufferBytes(next.Get());
+        ASSERT_TRUE(std::all_of(reused.begin(), reused.end(), [](BYTE b) { return b == 0xA5; }))
+            << "a settled frame of the size reuses the spare as it was left, so the spares reach the converter";
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const bool bottomUp = i + 1 == std::size(cases);
+        for (LONG from : kLayouts)
+            for (LONG to : kLayouts) {
+                SCOPED_TRACE(testing::Message() << CodeName{from} << (bottomUp ? " bottom-up" : "") << " to "
+                                                << CodeName{to} << ", case " << i);
+                if (from == to && c.m_nSourceWidth == c.m_nWidth && c.m_nSourceHeight == c.m_nHeight &&
+                    !c.m_nWindowWidth)
+                    continue; // the source itself is handed back
+                const LONG sourceCode = bottomUp ? from | CSP_VFLIP : from;
+                ComPtr<IVideoFrame> source = NewCodedFrame(sourceCode, c.m_nSourceWidth, c.m_nSourceHeight);
+                ASSERT_TRUE(source);
+                BYTE* buffer = nullptr;
+                LONG bytes = 0;
+                ASSERT_HR(S_OK, source->GetBuffer(&buffer));
+                ASSERT_HR(S_OK, source->GetBufferSize(&bytes));
+                random.Fill(buffer, static_cast<std::size_t>(bytes));
+                Target(c.m_nWidth, c.m_nHeight, to);
+                if (c.m_nWindowWidth) {
+                    const ComPtr<IVideoFormatWindow> window = m_pFormat.Query<IVideoFormatWindow>();
+                    ASSERT_TRUE(window);
+                    ASSERT_HR(S_OK, window->SetWindow(c.m_nLeft, c.m_nTop, c.m_nWindowWidth, c.m_nWindowHeight));
+                    ASSERT_HR(S_OK, m_pConverter->SetFormat(m_pFormat.Get()));
+                }
+                const LONG madeWidth = c.m_nWindowWidth ? c.m_nWindowWidth : c.m_nWidth;
+                const LONG madeHeight = c.m_nWindowWidth ? c.m_nWindowHeight : c.m_nHeight;
+                std::vector<BYTE> first;
+                for (LONG pattern : patterns) {
+                    LeaveSpare(to, madeWidth, madeHeight, static_cast<BYTE>(pattern));
+                    const ComPtr<IVideoFrame> result = Convert(source.Get());
+                    ASSERT_TRUE(result);
+                    ASSERT_NE(result.Get(), source.Get()) << "a frame was made";
+                    const std::vector<BYTE> made = BufferBytes(result.Get());
+                    if (first.empty()) {
+                        first = made;
+                        continue;
+                    }
+                    ASSERT_EQ(first.size(), made.size());
+                    const auto differ = std::mismatch(first.begin(), first.end(), made.begin());
+                    EXPECT_EQ(differ.first, first.end())
+                        << "byte " << (differ.first - first.begin()) << " of " << first.size()
+                        << " differs over a spare of 0x" << std::hex << pattern;
+                }
+            }
+    }
+}
+
 TEST_F(Converter, GivesTheSameBytesEverywhere)
 {
     const LONG sizes[][4] = {{7, 5, 7, 5}, {7, 5, 12, 9}, {13, 11, 4, 3}, {2, 3, 1, 1}};

@@ -183,6 +183,36 @@ TEST_P(RowKernels, RunsOfOneKindGiveThePlainBytes)
     }
 }
 
+// Transformed rows over targets that are all transparent, as a cleared canvas is: alpha
+// 0 with any colour, or all bytes 0, in runs, the samples in runs of one kind. A step
+// whose targets are all transparent keeps nothing of them but where its sample is.
+TEST_P(RowKernels, TransparentTargetsGiveThePlainBytes)
+{
+    const DrawKernels& kernels = GetParam();
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        CRandom random(seed);
+        const std::size_t count = kCounts[random.Below(std::size(kCounts))] + random.Below(3) * 64;
+        const std::size_t shift = random.Below(4);
+        std::vector<std::uint32_t> pixels = random.Pixels(count);
+        const bool cleared = seed % 3 == 0;
+        for (auto& p : pixels)
+            p = cleared ? 0u : p & 0x00FFFFFFu;
+        const bool bilinear = seed % 2 == 1;
+        const std::size_t width = 2 + random.Below(80), height = 2 + random.Below(20);
+        std::vector<std::uint32_t> window = PixelsInRuns(random, width * height);
+        if (bilinear)
+            for (auto& p : window)
+                p = Premultiply(p);
+        TransformedRow row = RandomRun(random, window, width, height, width, bilinear, count);
+        CGuardedTarget expected(pixels, shift), actual(pixels, shift);
+        row.pTarget = expected.Pixels();
+        (bilinear ? BilinearRowPlain : NearestRowPlain)(row);
+        row.pTarget = actual.Pixels();
+        (bilinear ? kernels.pBilinearRow : kernels.pNearestRow)(row);
+        ASSERT_EQ(actual.Bytes(), expected.Bytes()) << "seed " << seed << (bilinear ? " bilinear" : " nearest");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Supported, RowKernels, ::testing::ValuesIn(SupportedDrawKernels()),
                          [](const ::testing::TestParamInfo<DrawKernels>& info) {
                              return std::string(info.param.sName);

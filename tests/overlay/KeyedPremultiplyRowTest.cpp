@@ -106,6 +106,58 @@ TEST_F(KeyedPremultiplyRowTest, EveryFormGivesThePlainBytesAndTheSeparateStagesB
         }
 }
 
+// Rows in runs of pixels far from the key's colour (steps without a lane in the key's
+// band, which finish at once) and of pixels near it or anywhere, longer than the forms'
+// chunks: every form still gives the plain bytes.
+TEST_F(KeyedPremultiplyRowTest, RowsInRunsFarFromAndNearTheKeyGiveThePlainBytes)
+{
+    const OrbelGdiplus::DrawKernels& kernels = OrbelGdiplus::ChosenDrawKernels();
+    const std::size_t counts[] = {31, 1023, 1024, 1025, 2100, 4099};
+    std::uint32_t seed = 500;
+    for (const KeyCase& c : kKeys) {
+        OverlayAlpha alpha = AlphaOf(c, true);
+        alpha.m_pKernels = &kernels;
+        const std::uint32_t near = ((c.nColor & 0xFF) << 16) | (c.nColor & 0xFF00) | ((c.nColor >> 16) & 0xFF);
+        for (const std::size_t count : counts) {
+            ++seed;
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", count " << count << ", threshold "
+                                            << c.nThreshold);
+            std::mt19937 random(seed);
+            std::vector<unsigned char> source(4 * count);
+            for (std::size_t at = 0; at < count;) {
+                const std::size_t run = std::min<std::size_t>(1 + random() % 70, count - at);
+                const bool far = random() % 2 == 0;
+                for (std::size_t i = at; i < at + run; ++i) {
+                    // Far: the key's colour with its top bits turned over in every channel.
+                    const std::uint32_t p = far ? (KeyTestPixel(random, c.nColor) & 0xFF000000u) |
+                                                      ((near ^ 0x808080u) & 0xE0E0E0u) | (random() & 0x1F1F1Fu)
+                                                : KeyTestPixel(random, c.nColor);
+                    std::memcpy(source.data() + 4 * i, &p, 4);
+                }
+                at += run;
+            }
+            const auto with = [&](KeyedPremultiplyRowFunction form) {
+                return Filled(source, seed % 4, [&](const unsigned char* from, std::uint32_t* to, std::size_t n) {
+                    form(from, to, n, &alpha);
+                });
+            };
+            const std::vector<std::uint32_t> plain = with(KeyedPremultiplyRowPlain);
+            EXPECT_EQ(with(KeyedPremultiplyRowChunked), plain);
+            EXPECT_EQ(with(KeyedPremultiplyRowFastest()), plain);
+#if defined(ORBEL_KEYED_DRAW_AVX2)
+            if (__builtin_cpu_supports("avx2")) {
+                EXPECT_EQ(with(KeyedPremultiplyRowAvx2), plain);
+            }
+#endif
+#if defined(ORBEL_KEYED_DRAW_AVX512)
+            if (KeyedDrawAvx512Supported()) {
+                EXPECT_EQ(with(KeyedPremultiplyRowAvx512), plain);
+            }
+#endif
+        }
+    }
+}
+
 } // namespace
 
 #endif

@@ -78,6 +78,54 @@ TEST_F(Transitions, EveryKindShowsTheFirstPictureAtTheStartAndTheSecondAtTheEnd)
     }
 }
 
+// Every kind writes every byte of the frame it makes, which starts in a buffer nobody
+// clears: over spares of the pool filled two ways before it is made, each kind's output
+// is the same at points along the way, inputs of other sizes included. Frames of at
+// least the pool's smallest kept size, so that the spares are reused.
+TEST_F(Transitions, EveryKindWritesEveryByteOfItsOutput)
+{
+    const LONG width = 182, height = 181;
+    std::mt19937 random(5150);
+    const Picture overlay = RandomPicture(width, height, random);
+    const Picture from = RandomPicture(width, height, random);
+    const Picture to = RandomPicture(width - 30, height + 9, random);
+    const ComPtr<IVideoFrame> frames[3] = {FrameOf(overlay, CSP_BGRA), FrameOf(from, CSP_BGRA), FrameOf(to, CSP_BGRA)};
+    // Leaves a spare of the output's size filled with value: the next frame of that size
+    // made on this thread starts in it.
+    const auto leaveSpare = [&](BYTE value) {
+        const ComPtr<IVideoFrame> spare = FrameOf(overlay, CSP_BGRA);
+        ASSERT_TRUE(spare);
+        BYTE* buffer = nullptr;
+        LONG bytes = 0;
+        ASSERT_HR(S_OK, spare->GetBuffer(&buffer));
+        ASSERT_HR(S_OK, spare->GetBufferSize(&bytes));
+        std::fill(buffer, buffer + bytes, value);
+    };
+    for (const TransitionKind& kind : TransitionCatalogue()) {
+        if (kind.m_nShape == TransitionShape::None)
+            continue;
+        ASSERT_TRUE(Load(m_pEffects.Get(), ComposeText(1, kind.m_nNumber))) << "effect " << kind.m_nNumber;
+        for (const double time : {0.0, 0.13, 0.5, 0.87, 1.0}) {
+            SCOPED_TRACE(testing::Message() << kind.m_sName << " (" << kind.m_nNumber << ") at " << time);
+            Picture first;
+            for (const BYTE value : {BYTE{0x00}, BYTE{0xA5}}) {
+                // Processing lets the inputs go.
+                for (LONG input = 0; input < 3; ++input)
+                    ASSERT_HR(S_OK, SetInput(m_pEffects.Get(), input, frames[input].Get()));
+                leaveSpare(value);
+                ASSERT_HR(S_OK, m_pEffects->SetEffectTime(time));
+                const ComPtr<IVideoFrame> output = ProcessAndFetch(m_pEffects.Get());
+                ASSERT_TRUE(output);
+                const Picture made = PictureOf(output.Get());
+                if (value == 0)
+                    first = made;
+                else
+                    EXPECT_TRUE(made == first) << "bytes differ over a spare of 0xA5";
+            }
+        }
+    }
+}
+
 // Patterns that every kind changes visibly halfway: smooth ramps and stripes, alpha
 // varying too, deterministic on every platform.
 Picture Pattern(LONG width, LONG height, int seed)
@@ -186,6 +234,8 @@ TEST_F(Transitions, InputsOfOtherSizesArePlacedAtTheCornerAndClipped)
         }
     EXPECT_EQ(padded, Draw(1, 0, overlay, small, large));
     EXPECT_EQ(clipped, DrawLoaded(1, overlay, small, large));
+    EXPECT_EQ(padded, DrawLoaded(1, overlay, large, small)) << "the padding of the input's copy, which a larger input "
+                                                               "filled a frame before, is transparent again";
     EXPECT_EQ(clipped, DrawLoaded(0, overlay, large, small));
 }
 

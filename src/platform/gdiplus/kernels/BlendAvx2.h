@@ -89,6 +89,16 @@ ORBEL_GDIPLUS_INLINE __m256i BlendOver8(__m256i sample, __m256i target) noexcept
     const __m256i sampleAlpha = _mm256_and_si256(sample, alphaMask);
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sampleAlpha, alphaMask)) == -1)
         return sample;
+    if (_mm256_testz_si256(target, alphaMask)) {
+        // Transparent targets keep no share: each sample unpremultiplied, the target
+        // where the sample is transparent. Alpha indexes the table of 256 entries.
+        const __m256i factors = _mm256_i32gather_epi32(reinterpret_cast<const int*>(kPairedFactors.data()),
+                                                       _mm256_srli_epi32(sample, 24), 4);
+        const __m256i result =
+            _mm256_packus_epi16(UnpremultiplyWide(_mm256_unpacklo_epi8(sample, zero), _mm256_unpacklo_epi32(factors, factors)),
+                                UnpremultiplyWide(_mm256_unpackhi_epi8(sample, zero), _mm256_unpackhi_epi32(factors, factors)));
+        return _mm256_blendv_epi8(result, target, _mm256_cmpeq_epi32(sampleAlpha, zero));
+    }
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(target, alphaMask), alphaMask)) == -1)
         return _mm256_packus_epi16(
             BlendOverOpaqueWide(_mm256_unpacklo_epi8(sample, zero), _mm256_unpacklo_epi8(target, zero)),
