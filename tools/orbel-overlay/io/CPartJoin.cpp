@@ -162,15 +162,21 @@ void CPartJoin::AddAudio(AVFormatContext*)
 void CPartJoin::Write(const std::string& sOutput)
 {
     const OutputTarget target = OutputTargetOf(sOutput);
-    if (!target.m_pType)
-        throw CToolError(sOutput, "unknown output type; join writes .mp4, .mov, .mkv or .webm");
-    if (target.m_nKind != OutputKind::Video)
-        throw CToolError(sOutput, "join writes a video (.mp4, .mov, .mkv, .webm), not images");
+    CheckOutput(sOutput, target);
     std::vector<NamedInput> inputs;
     for (const Part& part : m_oParts)
         inputs.push_back({"a part", part.m_sPath});
     RefuseOutputOverInputs(sOutput, target.m_nKind, 1, inputs);
+    CTempFile file(sOutput);
+    WriteTo(file);
+}
 
+void CPartJoin::CheckOutput(const std::string& sOutput, const OutputTarget& target) const
+{
+    if (!target.m_pType)
+        throw CToolError(sOutput, "unknown output type; join writes .mp4, .mov, .mkv or .webm");
+    if (target.m_nKind != OutputKind::Video)
+        throw CToolError(sOutput, "join writes a video (.mp4, .mov, .mkv, .webm), not images");
     const Part& head = m_oParts.front();
     const AVCodecParameters* codec = head.m_pInput->streams[head.m_nStream]->codecpar;
     const AVOutputFormat* format = av_guess_format(target.m_pType->m_sMuxer, nullptr, nullptr);
@@ -180,7 +186,16 @@ void CPartJoin::Write(const std::string& sOutput)
         throw CToolError(sOutput, std::string("cannot take the parts' ") + avcodec_get_name(codec->codec_id) +
                                       " video (" + target.m_pType->m_sDescription + "); join into " +
                                       (codec->codec_id == AV_CODEC_ID_VP9 ? ".webm or .mkv" : ".mp4, .mov or .mkv"));
-    CTempFile file(sOutput); // destroyed last: the muxer lets go of the file first
+}
+
+void CPartJoin::WriteTo(CTempFile& file)
+{
+    const std::string& sOutput = file.FinalPath();
+    const OutputTarget target = OutputTargetOf(sOutput);
+    CheckOutput(sOutput, target);
+    const Part& head = m_oParts.front();
+    const AVCodecParameters* codec = head.m_pInput->streams[head.m_nStream]->codecpar;
+    const AVOutputFormat* format = av_guess_format(target.m_pType->m_sMuxer, nullptr, nullptr);
     AVFormatContext* context = nullptr;
     if (avformat_alloc_output_context2(&context, format, nullptr, nullptr) < 0 || !context)
         throw std::bad_alloc();
