@@ -2,6 +2,7 @@
 // and join against --jobs, and what join refuses; ffprobe and ffmpeg are the oracles.
 #include "CliFixture.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <chrono>
@@ -36,9 +37,11 @@ protected:
 
     ProcessResult Render(const std::string& sOutput, std::vector<std::string> extra) const
     {
-        std::vector<std::string> args{"render",       "moving.xml", "--time-unit", "milliseconds", "--background",
-                                      "bg.mp4",       "--overlay",  "ov.png",      "-o",           sOutput,
-                                      "-q"};
+        std::vector<std::string> args{"render", "moving.xml", "--time-unit", "milliseconds", "--background", "bg.mp4",
+                                      "-o",     sOutput,      "-q"};
+        // The still overlay unless another is given.
+        if (std::find(extra.begin(), extra.end(), "--overlay") == extra.end())
+            args.insert(args.end(), {"--overlay", "ov.png"});
         args.insert(args.end(), extra.begin(), extra.end());
         return Tool(args);
     }
@@ -95,23 +98,43 @@ protected:
 TEST_F(SegmentTest, APngSequenceBySegmentsIsTheSerialRenderByteForByte)
 {
     MakeSegmentInputs();
-    std::filesystem::create_directory(m_sFolder + "/serial");
-    std::filesystem::create_directory(m_sFolder + "/jobs");
-    ProcessResult run = Render("serial/f-%03d.png", {"--jobs", "1"});
-    ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
-    run = Render("jobs/f-%03d.png", {"--jobs", "3"});
-    ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
-    size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(m_sFolder + "/serial")) {
-        const std::string name = entry.path().filename().string();
-        SCOPED_TRACE(name);
-        ++count;
-        EXPECT_EQ(Bytes("jobs/" + name), Bytes("serial/" + name));
+    // A moving video overlay: each segment's overlay input starts at the segment's time.
+    Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=40x20:rate=25:duration=4", "-c:v", "libx264", "-g", "30", "ov.mp4"});
+    struct Case {
+        std::vector<std::string> m_oOptions;
+        size_t m_nFrames;
+    };
+    const Case cases[] = {
+        {{"--overlay", "ov.png"}, 75},
+        {{"--overlay", "ov.mp4", "--start", "0.4"}, 65},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_oOptions[1]);
+        std::filesystem::remove_all(m_sFolder + "/serial");
+        std::filesystem::remove_all(m_sFolder + "/jobs");
+        std::filesystem::create_directory(m_sFolder + "/serial");
+        std::filesystem::create_directory(m_sFolder + "/jobs");
+        std::vector<std::string> options = c.m_oOptions;
+        options.insert(options.end(), {"--jobs", "1"});
+        ProcessResult run = Render("serial/f-%03d.png", options);
+        ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
+        options.back() = "3";
+        run = Render("jobs/f-%03d.png", options);
+        ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
+        size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(m_sFolder + "/serial")) {
+            const std::string name = entry.path().filename().string();
+            SCOPED_TRACE(name);
+            ++count;
+            EXPECT_EQ(Bytes("jobs/" + name), Bytes("serial/" + name));
+        }
+        EXPECT_EQ(count, c.m_nFrames);
+        EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(m_sFolder + "/jobs"),
+                                                    std::filesystem::directory_iterator())),
+                  c.m_nFrames);
+        // The pictures differ from frame to frame: equal files are not equally empty ones.
+        EXPECT_NE(Bytes("serial/f-001.png"), Bytes("serial/f-040.png"));
     }
-    EXPECT_EQ(count, 75u);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_sFolder + "/jobs"), {}), 75);
-    // The pictures differ from frame to frame: equal files are not equally empty ones.
-    EXPECT_NE(Bytes("serial/f-001.png"), Bytes("serial/f-040.png"));
 }
 
 TEST_F(SegmentTest, AVideoByJobsHasTheSerialFramesAndTimesAndStartsSegmentsOnKeyFrames)
