@@ -221,6 +221,8 @@ TEST_F(SegmentTest, PartsThatDoNotFitTogetherAreRefusedNamingThePart)
     ASSERT_EQ(Render("short-1.mkv", {"--segment", "1/3", "--length", "2"}).m_nExitCode, 0);
     ASSERT_EQ(Render("webm-1.webm", {"--segment", "1/3"}).m_nExitCode, 0);
     WriteFile("text.mkv", "not a video");
+    // A part cut short, its tags kept.
+    Ffmpeg({"-i", "part-1.mkv", "-c", "copy", "-frames:v", "10", "-map_metadata", "0", "cut-1.mkv"});
     struct Case {
         std::vector<std::string> m_oParts;
         std::string m_sOutput, m_sLine;
@@ -237,6 +239,7 @@ TEST_F(SegmentTest, PartsThatDoNotFitTogetherAreRefusedNamingThePart)
          "short-1.mkv: is a part of another render than part-0.mkv: the length differs"},
         {{"part-0.mkv", "webm-1.webm", "part-2.mkv"}, "j.mp4",
          "webm-1.webm: is a part of another render than part-0.mkv: the encoder differs"},
+        {{"part-0.mkv", "cut-1.mkv", "part-2.mkv"}, "j.mp4", "cut-1.mkv: is a damaged part: it holds 10 frames, its tags say 20"},
         {{"part-0.mkv", "bg.mp4", "part-2.mkv"}, "j.mp4",
          "bg.mp4: is not a part written by orbel-overlay render --segment (it has no part tags)"},
         {{"part-0.mkv", "text.mkv"}, "j.mp4", "text.mkv: is not a part written by orbel-overlay render --segment"},

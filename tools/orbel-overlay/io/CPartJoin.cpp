@@ -73,7 +73,6 @@ void CPartJoin::ReadIndexes(Part& part)
 {
     const AVStream* stream = part.m_pInput->streams[part.m_nStream];
     const AVRational frame{part.m_oInfo.m_nRateDen, part.m_oInfo.m_nRateNum};
-    std::vector<bool> seen(static_cast<size_t>(part.m_oInfo.m_nFrames), false);
     AvPacket packet = MakeAvPacket();
     while (av_read_frame(part.m_pInput.get(), packet.get()) >= 0) {
         ThrowIfInterrupted();
@@ -88,15 +87,21 @@ void CPartJoin::ReadIndexes(Part& part)
         if (pts == AV_NOPTS_VALUE)
             throw CToolError(part.m_sPath, "is a damaged part: a frame has no time");
         const int64_t index = FrameIndex(pts, *stream, frame);
-        if (index < 0 || index >= part.m_oInfo.m_nFrames || seen[static_cast<size_t>(index)])
-            throw CToolError(part.m_sPath, "is a damaged part: its frames' times are not those of its " +
-                                               std::to_string(part.m_oInfo.m_nFrames) + " frames");
-        seen[static_cast<size_t>(index)] = true;
+        if (static_cast<int64_t>(part.m_oIndexes.size()) >= part.m_oInfo.m_nFrames)
+            throw CToolError(part.m_sPath, "is a damaged part: it holds more frames than its tags say, " +
+                                               std::to_string(part.m_oInfo.m_nFrames));
         part.m_oIndexes.push_back(index);
     }
     if (static_cast<int64_t>(part.m_oIndexes.size()) != part.m_oInfo.m_nFrames)
         throw CToolError(part.m_sPath, "is a damaged part: it holds " + std::to_string(part.m_oIndexes.size()) +
                                            " frames, its tags say " + std::to_string(part.m_oInfo.m_nFrames));
+    // Every frame of the span exactly once.
+    std::vector<int64_t> sorted = part.m_oIndexes;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 0; i < sorted.size(); ++i)
+        if (sorted[i] != static_cast<int64_t>(i))
+            throw CToolError(part.m_sPath, "is a damaged part: its frames' times are not those of its " +
+                                               std::to_string(part.m_oInfo.m_nFrames) + " frames");
 }
 
 void CPartJoin::CheckFit() const
