@@ -25,11 +25,11 @@ constexpr const char* kMovingDocument = R"(<overlay StartTime="0" EndTime="3000"
 
 class SegmentTest : public CliTest {
 protected:
-    // A 160 x 90 background of 3 s at 25 fps with a key frame every 20 frames (so the
+    // A 160 x 90 background of 3 s at 25 fps with a key frame every 24 frames (so the
     // segments of an even split move to them), a 40 x 20 overlay, the document.
     void MakeSegmentInputs() const
     {
-        Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=25:duration=3", "-c:v", "libx264", "-g", "20",
+        Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=25:duration=3", "-c:v", "libx264", "-g", "24",
                 "bg.mp4"});
         Ffmpeg({"-f", "lavfi", "-i", "color=c=red:size=40x20", "-frames:v", "1", "ov.png"});
         WriteFile("moving.xml", kMovingDocument);
@@ -158,10 +158,10 @@ TEST_F(SegmentTest, AVideoByJobsHasTheSerialFramesAndTimesAndStartsSegmentsOnKey
         EXPECT_GT(average, 38.0);
         EXPECT_GT(lowest, 35.0);
     }
-    // The background's key frames are at 0, 20, 40 and 60: the even split of 75 frames
+    // The background's key frames are at 0, 24, 48 and 72: the even split of 75 frames
     // in three (25, 50) moves to the nearest, and each part begins on an IDR picture.
     EXPECT_EQ(KeyFrames("serial-out.mp4"), (std::vector<size_t>{0}));
-    EXPECT_EQ(KeyFrames("jobs-out.mp4"), (std::vector<size_t>{0, 20, 40}));
+    EXPECT_EQ(KeyFrames("jobs-out.mp4"), (std::vector<size_t>{0, 24, 48}));
 }
 
 TEST_F(SegmentTest, PartsOfSegmentJoinedAreTheJobsRenderByteForByte)
@@ -172,7 +172,7 @@ TEST_F(SegmentTest, PartsOfSegmentJoinedAreTheJobsRenderByteForByte)
                                          {"--segment", std::string(k) + "/3", "--threads", "1"});
         ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
     }
-    EXPECT_EQ(Probe("part-1.mkv").at("nb_read_frames"), "20");
+    EXPECT_EQ(Probe("part-1.mkv").at("nb_read_frames"), "24");
     // In any order on the command line.
     ProcessResult run = Tool({"join", "part-2.mkv", "part-0.mkv", "part-1.mkv", "-o", "joined.mp4"});
     ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
@@ -239,7 +239,7 @@ TEST_F(SegmentTest, PartsThatDoNotFitTogetherAreRefusedNamingThePart)
          "short-1.mkv: is a part of another render than part-0.mkv: the length differs"},
         {{"part-0.mkv", "webm-1.webm", "part-2.mkv"}, "j.mp4",
          "webm-1.webm: is a part of another render than part-0.mkv: the encoder differs"},
-        {{"part-0.mkv", "cut-1.mkv", "part-2.mkv"}, "j.mp4", "cut-1.mkv: is a damaged part: it holds 10 frames, its tags say 20"},
+        {{"part-0.mkv", "cut-1.mkv", "part-2.mkv"}, "j.mp4", "cut-1.mkv: is a damaged part: it holds 10 frames, its tags say 24"},
         {{"part-0.mkv", "bg.mp4", "part-2.mkv"}, "j.mp4",
          "bg.mp4: is not a part written by orbel-overlay render --segment (it has no part tags)"},
         {{"part-0.mkv", "text.mkv"}, "j.mp4", "text.mkv: is not a part written by orbel-overlay render --segment"},
