@@ -23,6 +23,13 @@ constexpr const char* kMovingDocument = R"(<overlay StartTime="0" EndTime="3000"
   <VideoComposeEnd Time="800" effectid="26"/>
 </overlay>)";
 
+// A spiral with no path under it: each frame's offset is added to the centre the
+// previous frame left, so a segment must begin from the serial render's state.
+constexpr const char* kSpiralDocument = R"(<overlay StartTime="0" EndTime="3000" centerx="80" centery="45" AlphaTransparency="255">
+  <MovePreset PresetName="Spiral" TimeBegin="500" TimeEnd="2500" CurlsCount="2" SpiralRadius="3" FromCenter="0"/>
+  <Scale Units="500 0.5  2500 1.5"/>
+</overlay>)";
+
 class SegmentTest : public CliTest {
 protected:
     // A 160 x 90 background of 3 s at 25 fps with a key frame every 24 frames (so the
@@ -33,11 +40,13 @@ protected:
                 "bg.mp4"});
         Ffmpeg({"-f", "lavfi", "-i", "color=c=red:size=40x20", "-frames:v", "1", "ov.png"});
         WriteFile("moving.xml", kMovingDocument);
+        WriteFile("spiral.xml", kSpiralDocument);
     }
 
-    ProcessResult Render(const std::string& sOutput, std::vector<std::string> extra) const
+    ProcessResult Render(const std::string& sOutput, std::vector<std::string> extra,
+                         const std::string& sDocument = "moving.xml") const
     {
-        std::vector<std::string> args{"render", "moving.xml", "--time-unit", "milliseconds", "--background", "bg.mp4",
+        std::vector<std::string> args{"render", sDocument, "--time-unit", "milliseconds", "--background", "bg.mp4",
                                       "-o",     sOutput,      "-q"};
         // The still overlay unless another is given.
         if (std::find(extra.begin(), extra.end(), "--overlay") == extra.end())
@@ -101,25 +110,30 @@ TEST_F(SegmentTest, APngSequenceBySegmentsIsTheSerialRenderByteForByte)
     // A moving video overlay: each segment's overlay input starts at the segment's time.
     Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=40x20:rate=25:duration=4", "-c:v", "libx264", "-g", "30", "ov.mp4"});
     struct Case {
+        std::string m_sDocument;
         std::vector<std::string> m_oOptions;
         size_t m_nFrames;
     };
     const Case cases[] = {
-        {{"--overlay", "ov.png"}, 75},
-        {{"--overlay", "ov.mp4", "--start", "0.4"}, 65},
+        {"moving.xml", {"--overlay", "ov.png"}, 75},
+        {"moving.xml", {"--overlay", "ov.mp4", "--start", "0.4"}, 65},
+        // Past the document's window the overlay keeps the last frame's centre, factor
+        // and angle; past the background's end the background holds its last picture.
+        {"moving.xml", {"--overlay", "ov.png", "--length", "4.5"}, 113},
+        {"spiral.xml", {"--overlay", "ov.png"}, 75},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.m_oOptions[1]);
+        SCOPED_TRACE(c.m_sDocument + " " + c.m_oOptions[1] + " " + std::to_string(c.m_nFrames));
         std::filesystem::remove_all(m_sFolder + "/serial");
         std::filesystem::remove_all(m_sFolder + "/jobs");
         std::filesystem::create_directory(m_sFolder + "/serial");
         std::filesystem::create_directory(m_sFolder + "/jobs");
         std::vector<std::string> options = c.m_oOptions;
         options.insert(options.end(), {"--jobs", "1"});
-        ProcessResult run = Render("serial/f-%03d.png", options);
+        ProcessResult run = Render("serial/f-%03d.png", options, c.m_sDocument);
         ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
         options.back() = "3";
-        run = Render("jobs/f-%03d.png", options);
+        run = Render("jobs/f-%03d.png", options, c.m_sDocument);
         ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
         size_t count = 0;
         for (const auto& entry : std::filesystem::directory_iterator(m_sFolder + "/serial")) {
