@@ -39,6 +39,19 @@ void RenderSpan(const RenderRequest& request, SegmentSpan span, int nThreads, bo
     CRenderJob(settings, request.m_sDocument).Run(background, overlay, sinks);
 }
 
+const char* TimeUnitWord(TimeUnit nUnit)
+{
+    switch (nUnit) {
+    case TimeUnit::Milliseconds:
+        return "milliseconds";
+    case TimeUnit::Frames:
+        return "frames";
+    case TimeUnit::Seconds:
+        break;
+    }
+    return "seconds";
+}
+
 PartInfo PartInfoOf(const RenderRequest& request, int64_t nSegments, int64_t nSegment, SegmentSpan span,
                     const char* sEncoder)
 {
@@ -50,7 +63,7 @@ PartInfo PartInfoOf(const RenderRequest& request, int64_t nSegments, int64_t nSe
     info.m_nRateDen = settings.m_nRateDen;
     info.m_sEncoder = sEncoder;
     info.m_sMode = settings.m_bBgra ? "bgra" : "ordinary";
-    info.m_sTimeUnit = std::to_string(static_cast<int>(settings.m_nTimeUnit));
+    info.m_sTimeUnit = TimeUnitWord(settings.m_nTimeUnit);
     info.m_sDocument = request.m_sConfigPath;
     info.m_sDocumentHash = TextFingerprint(request.m_sDocument);
     info.m_sBackground = request.m_sBackgroundPath;
