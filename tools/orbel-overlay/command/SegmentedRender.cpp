@@ -16,6 +16,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -151,7 +152,7 @@ void CheckPartOutput(const std::string& sOutput, const OutputTarget& target)
         throw CToolError(sOutput, "a part of --segment is Matroska: give -o NAME.mkv (H.264) or NAME.webm (VP9)", 2);
 }
 
-SegmentSpan RenderPart(const RenderRequest& request, SegmentChoice choice)
+void RenderPart(const RenderRequest& request, SegmentChoice choice)
 {
     const RenderSettings& settings = request.m_oSettings;
     if (choice.m_nCount > settings.m_nFrames)
@@ -164,11 +165,19 @@ SegmentSpan RenderPart(const RenderRequest& request, SegmentChoice choice)
                         settings.m_nRateDen, request.m_nThreads, PartTagsOf(info));
     IFrameSink* const sinks[] = {&writer};
     RenderSpan(request, span, request.m_nThreads, true, sinks);
-    return span;
+    if (!settings.m_bQuiet)
+        std::printf("%s: segment %lld of %lld, frames %lld to %lld of %lld\n", request.m_sOutputPath.c_str(),
+                    static_cast<long long>(choice.m_nIndex), static_cast<long long>(choice.m_nCount),
+                    static_cast<long long>(span.m_nFirst), static_cast<long long>(span.m_nFirst + span.m_nFrames - 1),
+                    static_cast<long long>(settings.m_nFrames));
 }
 
 bool RenderInParallel(const RenderRequest& request, int nJobs)
 {
+    if (request.m_oTarget.m_nKind == OutputKind::Video)
+        RemoveTempFolderLeftovers(request.m_sOutputPath);
+    if (nJobs < 2 || request.m_oTarget.m_nKind == OutputKind::Image)
+        return false;
     const SegmentCount count = SegmentsForJobs(request.m_oSettings.m_nFrames, nJobs);
     if (count.m_nSegments < 2)
         return false;
