@@ -327,3 +327,24 @@ TEST_F(SegmentTest, TheNextRunRemovesThePartsAKilledParallelRunLeft)
     ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
     EXPECT_EQ(PartsFolders(), 0u);
 }
+
+TEST_F(SegmentTest, OneProgressBarCountsTheFramesOfEveryJob)
+{
+    MakeSegmentInputs();
+    // On a terminal (script gives the tool one; bsdutils is essential in Debian).
+    const std::string command = std::string(ORBEL_TOOL) +
+                                " render moving.xml --time-unit milliseconds --background bg.mp4 --overlay ov.png"
+                                " --length 6 -o out.mp4 --jobs 3";
+    const ProcessResult run = RunProcess({"script", "-qec", command, "/dev/null"}, m_sFolder);
+    ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
+    // Every state of the bar counts the whole render's 150 frames, never a segment's.
+    size_t states = 0;
+    for (size_t at = run.m_sOut.find(" frames "); at != std::string::npos; at = run.m_sOut.find(" frames ", at + 1)) {
+        const size_t slash = run.m_sOut.rfind('/', at);
+        ASSERT_NE(slash, std::string::npos);
+        EXPECT_EQ(run.m_sOut.substr(slash + 1, at - slash - 1), "150");
+        ++states;
+    }
+    EXPECT_GE(states, 1u);
+    EXPECT_NE(run.m_sOut.find("150/150 frames"), std::string::npos) << run.m_sOut;
+}
