@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <regex>
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -159,8 +160,11 @@ TEST_F(SegmentTest, AVideoByJobsHasTheSerialFramesAndTimesAndStartsSegmentsOnKey
         const std::string serial = std::string("serial-") + name, jobs = std::string("jobs-") + name;
         ProcessResult run = Render(serial, {"--jobs", "1"});
         ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
-        run = Render(jobs, {"--jobs", "3"});
+        run = Render(jobs, {"--jobs", "3", "--timings"});
         ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
+        EXPECT_TRUE(std::regex_match(run.m_sErr, std::regex("timings: [0-9.]+ s for 75 frames \\([0-9.]+ fps\\) on 3 "
+                                                            "jobs in 3 segments\n")))
+            << run.m_sErr;
         EXPECT_EQ(Probe(jobs).at("nb_read_frames"), "75");
         const std::vector<std::string> times = ProbeList(serial, "frame=pts");
         EXPECT_EQ(times.size(), 75u);

@@ -16,6 +16,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -183,11 +184,20 @@ bool RenderInParallel(const RenderRequest& request, int nJobs)
         return false;
     // Codec threads: as given, else the machine split between the jobs.
     const int threads = request.m_nThreads > 0 ? request.m_nThreads : std::max(1, AvailableCores() / count.m_nJobs);
+    const auto start = std::chrono::steady_clock::now();
     const std::vector<SegmentSpan> spans = PlanRender(request, count.m_nSegments);
     if (request.m_oTarget.m_nKind == OutputKind::Video)
         RenderVideoSegments(request, spans, count.m_nJobs, threads);
     else
         RenderSequenceSegments(request, spans, count.m_nJobs, threads);
+    if (request.m_oSettings.m_bTimings) {
+        // The shares of the stages belong to one job's thread: --jobs 1 measures them.
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const int64_t frames = request.m_oSettings.m_nFrames;
+        std::fprintf(stderr, "timings: %.3f s for %lld frames (%.1f fps) on %d jobs in %zu segments\n", seconds,
+                     static_cast<long long>(frames), seconds > 0 ? static_cast<double>(frames) / seconds : 0.0,
+                     count.m_nJobs, spans.size());
+    }
     return true;
 }
 
