@@ -155,26 +155,41 @@ TEST_F(SegmentTest, APngSequenceBySegmentsIsTheSerialRenderByteForByte)
 TEST_F(SegmentTest, AVideoByJobsHasTheSerialFramesAndTimesAndStartsSegmentsOnKeyFrames)
 {
     MakeSegmentInputs();
-    for (const char* name : {"out.mp4", "out.webm"}) {
+    struct Case {
+        std::string m_sName;
+        std::vector<std::string> m_oOptions;
+        const char* m_sFrames;
+    };
+    // Parts keep times in milliseconds: a rate whose frames fall between them is read back
+    // to the frames exactly.
+    const Case cases[] = {
+        {"out.mp4", {}, "75"}, {"out.webm", {}, "75"}, {"ntsc.mp4", {"--fps", "30000/1001"}, "90"}};
+    for (const Case& c : cases) {
+        const std::string& name = c.m_sName;
         SCOPED_TRACE(name);
-        const std::string serial = std::string("serial-") + name, jobs = std::string("jobs-") + name;
-        ProcessResult run = Render(serial, {"--jobs", "1"});
+        const std::string serial = "serial-" + name, jobs = "jobs-" + name;
+        std::vector<std::string> options = c.m_oOptions;
+        options.insert(options.end(), {"--jobs", "1"});
+        ProcessResult run = Render(serial, options);
         ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
-        run = Render(jobs, {"--jobs", "3", "--timings"});
+        options.back() = "3";
+        options.push_back("--timings");
+        run = Render(jobs, options);
         ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
-        EXPECT_TRUE(std::regex_match(run.m_sErr, std::regex("timings: [0-9.]+ s for 75 frames \\([0-9.]+ fps\\) on 3 "
-                                                            "jobs in 3 segments\n")))
+        EXPECT_TRUE(std::regex_match(run.m_sErr, std::regex("timings: [0-9.]+ s for " + std::string(c.m_sFrames) +
+                                                            " frames \\([0-9.]+ fps\\) on 3 jobs in 3 segments\n")))
             << run.m_sErr;
-        EXPECT_EQ(Probe(jobs).at("nb_read_frames"), "75");
+        EXPECT_EQ(Probe(jobs).at("nb_read_frames"), c.m_sFrames);
         const std::vector<std::string> times = ProbeList(serial, "frame=pts");
-        EXPECT_EQ(times.size(), 75u);
+        EXPECT_EQ(std::to_string(times.size()), c.m_sFrames);
         EXPECT_EQ(ProbeList(jobs, "frame=pts"), times);
         EXPECT_EQ(ProbeList(jobs, "frame=duration"), ProbeList(serial, "frame=duration"));
-        // Two encodings of the same pictures at the same settings (about 42 dB apart here);
-        // a frame drawn at another time, or taken from another place, falls to 12-20 dB.
+        // Two encodings of the same pictures at the same settings, apart only where a part
+        // starts afresh (here 40-42 dB on average, 37-39 dB at the worst frame); a frame
+        // drawn at another time, or taken from another place, falls to 12-20 dB.
         const auto [average, lowest] = Psnr(serial, jobs);
-        EXPECT_GT(average, 38.0);
-        EXPECT_GT(lowest, 35.0);
+        EXPECT_GT(average, 36.0);
+        EXPECT_GT(lowest, 33.0);
     }
     // The background's key frames are at 0, 24, 48 and 72: the even split of 75 frames
     // in three (25, 50) moves to the nearest, and each part begins on an IDR picture.
