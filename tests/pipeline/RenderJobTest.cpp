@@ -5,6 +5,7 @@
 #include "COverlayHost.h"
 #include "CRenderJob.h"
 #include "FakeMedia.h"
+#include "OverlayReplay.h"
 #include "ToolError.h"
 #include "support/RealFrames.h"
 
@@ -48,7 +49,9 @@ RenderSettings Settings(bool bgra, int64_t first, int64_t frames, int64_t kept)
     return settings;
 }
 
-// The same frames drawn by the overlay object in one plain loop on this thread.
+// The same frames drawn by the overlay object in one plain loop on this thread: the
+// overlay first given the times of the frames before the span, the inputs read from the
+// span's first frame.
 std::vector<std::vector<uint8_t>> PlainLoop(const RenderSettings& settings, const std::string& document)
 {
     COverlayHost host;
@@ -56,8 +59,10 @@ std::vector<std::vector<uint8_t>> PlainLoop(const RenderSettings& settings, cons
     CFrameConverterHelper converter;
     CFakeSource background(kWidth, kHeight, false), overlay(24, 16, true);
     std::vector<std::vector<uint8_t>> frames;
+    ReplayOverlayTimes(host.Overlay(), settings.m_nTimeUnit, settings.m_nFirstFrame, settings.m_nRateNum,
+                       settings.m_nRateDen);
     for (int64_t i = settings.m_nFirstFrame; i < settings.m_nFirstFrame + settings.m_nFrames; ++i) {
-        const double seconds = static_cast<double>(i) * settings.m_nRateDen / settings.m_nRateNum;
+        const double seconds = static_cast<double>(i - settings.m_nFirstFrame) * settings.m_nRateDen / settings.m_nRateNum;
         ComPtr<IVideoFrame> picture = background.PictureAt(seconds);
         ComPtr<IUnknown> copy;
         EXPECT_EQ(picture->Duplicate(DUPLICATE_DEEP, copy.Put()), S_OK);
@@ -111,7 +116,7 @@ TEST_F(RenderJob, ThePipelineWritesTheFramesOfOnePlainLoopByteForByte)
         EXPECT_TRUE(first.m_bFinished && second.m_bFinished);
         // The overlay must have drawn something: the frames are not the background's alone.
         CFakeSource plain(kWidth, kHeight, false);
-        const double last = static_cast<double>(c.m_nFirst + c.m_nFrames - 1) / 25;
+        const double last = static_cast<double>(c.m_nFrames - 1) / 25;
         ComPtr<IVideoFrame> untouched = plain.PictureAt(last);
         EXPECT_FALSE(first.m_oFrames.back() == FramePixels(untouched.Get()));
     }

@@ -7,6 +7,7 @@
 #include "CImageWriter.h"
 #include "CMediaInput.h"
 #include "COverlayHost.h"
+#include "CPartJoin.h"
 #include "CPlot.h"
 #include "CRenderJob.h"
 #include "CTempFile.h"
@@ -21,6 +22,8 @@
 #include "OutputOverInput.h"
 #include "OutputTarget.h"
 #include "RenderColour.h"
+#include "SegmentPlan.h"
+#include "SegmentedRender.h"
 #include "TimeUnit.h"
 #include "ToolError.h"
 
@@ -29,8 +32,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -55,6 +60,13 @@ constexpr OptionDefinition kRenderOptions[] = {
     {"--threads", "", true, "N         codec threads (default 0: the codecs choose)", &kThreadsRange},
     {"--quiet", "-q", false, "               no progress bar, no summary"},
     {"--timings", "", false, "             each stage's busy time (decode, draw, encode), its share and the rate"},
+    {"--jobs", "", true, "N            segments rendered in parallel (default: the cores; 1: one after another)",
+     &kJobsRange},
+    {"--segment", "", true, "K/N       render segment K (from 0) of N alone into a part -o NAME.mkv (or .webm), "
+                            "for join"},
+};
+constexpr OptionDefinition kJoinOptions[] = {
+    {"--output", "-o", true, "OUT          .mp4, .mov, .mkv (H.264 parts) or .webm, .mkv (VP9 parts)"},
 };
 constexpr OptionDefinition kDemoOptions[] = {
     {"--output", "-o", true, "DIR          the folder to write into (default orbel-demo)"},
@@ -170,6 +182,8 @@ std::string UsageText()
            "\n"
            "  orbel-overlay demo [-o DIR]      renders the bundled example over generated pictures\n" +
            Options(kDemoOptions) +
+           "  orbel-overlay join PART... -o OUT   the parts of render --segment joined without re-encoding\n" +
+           Options(kJoinOptions) +
            "  orbel-overlay lint CONFIG        what the document configures and its traps (exit 1 on a trap)\n"
            "  orbel-overlay plot CONFIG -o FILE.png|FILE.svg   the centre's path, scale and angle over time\n" +
            Options(kPlotOptions);
@@ -193,6 +207,12 @@ int RunRender(std::span<const std::string> args)
         throw CToolError("--audio", "an image or an image sequence carries no sound; write a video (.mp4 .mov .mkv "
                                     ".webm) or leave --audio out",
                          2);
+    std::optional<SegmentChoice> segment;
+    if (const auto choice = line.Value("--segment")) {
+        segment = ParseSegmentChoice(*choice);
+        CheckPartOutput(outputPath, target);
+    }
+    const int jobs = line.Has("--jobs") ? static_cast<int>(*line.Number("--jobs")) : AvailableCores();
     bool bgra = false;
     const std::string document = WithMode(line, configPath, LoadDocument(configPath), bgra);
 
@@ -246,27 +266,51 @@ int RunRender(std::span<const std::string> args)
     if (audio.m_nSource == AudioSource::File)
         inputs.push_back({"the audio", audio.m_sPath});
     RefuseOutputOverInputs(outputPath, target.m_nKind, settings.m_nFrames - settings.m_nFirstKept, inputs);
-    std::unique_ptr<IFrameSink> sink;
-    if (target.m_nKind == OutputKind::Video) {
-        // The sound spans the frames written, from the background's moment of the first.
-        const AudioSpan span{start, static_cast<double>(settings.m_nFrames) * settings.m_nRateDen / settings.m_nRateNum};
-        sink = std::make_unique<CVideoWriter>(outputPath, *target.m_pType, settings.m_nWidth, settings.m_nHeight,
-                                              settings.m_nRateNum, settings.m_nRateDen, threads,
-                                              OutputColourOf(background.Colour()), audio, span);
-    }
-    else
-        sink = std::make_unique<CImageWriter>(outputPath, *target.m_pType, target.m_nKind);
-    IFrameSink* const sinks[] = {sink.get()};
     if (!settings.m_bQuiet)
         for (const CMediaInput* input : {&background, &overlay})
             if (const auto note = AssumedColourNote(input->Path(), input->Colour(), input->Height()))
                 std::printf("%s\n", note->c_str());
-    CRenderJob(settings, document).Run(background, overlay, sinks);
+    const RenderRequest request{configPath, document, backgroundPath, overlayPath, outputPath, target, start,
+                                threads, line.Value("--audio").value_or("background"), settings};
+    if (segment) {
+        RenderPart(request, *segment);
+        return 0;
+    }
+    const bool parallel = RenderInParallel(request, jobs);
+    std::unique_ptr<IFrameSink> sink;
+    if (!parallel) {
+        if (target.m_nKind == OutputKind::Video) {
+            VideoWriterOptions options;
+            options.m_oColour = OutputColourOf(background.Colour());
+            options.m_oAudio = audio;
+            // The sound spans the frames written, from the background's moment of the first.
+            options.m_oSpan = {start, static_cast<double>(settings.m_nFrames) * settings.m_nRateDen / settings.m_nRateNum};
+            sink = std::make_unique<CVideoWriter>(outputPath, *target.m_pType, settings.m_nWidth, settings.m_nHeight,
+                                                  settings.m_nRateNum, settings.m_nRateDen, threads, options);
+        }
+        else
+            sink = std::make_unique<CImageWriter>(outputPath, *target.m_pType, target.m_nKind);
+        IFrameSink* const sinks[] = {sink.get()};
+        CRenderJob(settings, document).Run(background, overlay, sinks);
+    }
     if (!settings.m_bQuiet)
         std::printf("%s: %lld frame%s, %dx%d at %d/%d fps, %s mode\n", outputPath.c_str(),
                     static_cast<long long>(settings.m_nFrames - settings.m_nFirstKept),
                     settings.m_nFrames - settings.m_nFirstKept == 1 ? "" : "s", settings.m_nWidth, settings.m_nHeight,
                     settings.m_nRateNum, settings.m_nRateDen, bgra ? "bgra" : "ordinary");
+    return 0;
+}
+
+int RunJoin(std::span<const std::string> args)
+{
+    const CCommandLine line(kJoinOptions, args, SIZE_MAX);
+    const std::string output = line.Required("--output");
+    InstallInterruptHandlers();
+    QuietFfmpegLog();
+    CPartJoin join(line.Positional());
+    join.Write(output);
+    std::printf("%s: %lld frames from %zu parts\n", output.c_str(), static_cast<long long>(join.Render().m_nTotalFrames),
+                line.Positional().size());
     return 0;
 }
 

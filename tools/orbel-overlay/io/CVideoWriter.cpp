@@ -5,18 +5,21 @@
 #include "ToolError.h"
 
 extern "C" {
+#include <libavutil/dict.h>
 #include <libavutil/opt.h>
 }
 
 CVideoWriter::CVideoWriter(const std::string& sPath, const OutputType& type, int nWidth, int nHeight,
-                           int nRateNum, int nRateDen, int nThreads, const FrameColour& colour,
-                           const AudioChoice& audio, const AudioSpan& span)
-    : m_oFile(sPath), m_nWidth(nWidth), m_nHeight(nHeight), m_oColour(ResolvedColour(colour, nHeight))
+                           int nRateNum, int nRateDen, int nThreads, const VideoWriterOptions& options)
+    : m_oFile(sPath), m_nWidth(nWidth), m_nHeight(nHeight), m_oColour(ResolvedColour(options.m_oColour, nHeight))
 {
     AVFormatContext* muxer = nullptr;
     if (avformat_alloc_output_context2(&muxer, nullptr, type.m_sMuxer, nullptr) < 0 || !muxer)
         Fail(std::string("this FFmpeg has no ") + type.m_sMuxer + " muxer");
     m_pMuxer.reset(muxer);
+    for (const auto& [key, value] : options.m_oTags)
+        if (av_dict_set(&m_pMuxer->metadata, key.c_str(), value.c_str(), 0) < 0)
+            throw std::bad_alloc();
     OpenEncoder(type, nRateNum, nRateDen, nThreads);
     m_pStream = avformat_new_stream(m_pMuxer.get(), nullptr);
     if (!m_pStream)
@@ -24,7 +27,7 @@ CVideoWriter::CVideoWriter(const std::string& sPath, const OutputType& type, int
     avcodec_parameters_from_context(m_pStream->codecpar, m_pEncoder.get());
     m_pStream->time_base = m_pEncoder->time_base;
     m_pStream->avg_frame_rate = m_pEncoder->framerate;
-    m_pAudio = std::make_unique<CAudioTrack>(audio, span, m_pMuxer.get(), m_oFile.FinalPath());
+    m_pAudio = std::make_unique<CAudioTrack>(options.m_oAudio, options.m_oSpan, m_pMuxer.get(), m_oFile.FinalPath());
     const std::string url = "file:" + m_oFile.TempPath();
     int result = avio_open(&m_pMuxer->pb, url.c_str(), AVIO_FLAG_WRITE);
     if (result < 0)

@@ -11,16 +11,27 @@
 #include "IFrameSink.h"
 #include "OutputTarget.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
+// What a video file carries besides its pictures.
+struct VideoWriterOptions {
+    // What it leaves unknown follows the rule by the output's height (BT.601 below 720
+    // lines, BT.709 from 720, limited range).
+    FrameColour m_oColour;
+    AudioChoice m_oAudio; // the sound over m_oSpan; none by default
+    AudioSpan m_oSpan;
+    std::vector<std::pair<std::string, std::string>> m_oTags; // the container's global tags
+};
+
 class CVideoWriter final : public IFrameSink {
 public:
-    // nRateNum / nRateDen frames per second; nThreads 0 lets the encoder choose. colour:
-    // what it leaves unknown follows the rule by the output's height (BT.601 below 720
-    // lines, BT.709 from 720, limited range). audio over span: the sound, none by default.
-    // Throws CToolError naming the file when it cannot be made, or naming the sound's
-    // source when that cannot be carried.
+    // nRateNum / nRateDen frames per second; nThreads 0 lets the encoder choose. Throws
+    // CToolError naming the file when it cannot be made, or naming the sound's source when
+    // that cannot be carried.
     CVideoWriter(const std::string& sPath, const OutputType& type, int nWidth, int nHeight, int nRateNum,
-                 int nRateDen, int nThreads, const FrameColour& colour = {}, const AudioChoice& audio = {},
-                 const AudioSpan& span = {});
+                 int nRateDen, int nThreads, const VideoWriterOptions& options = {});
 
     // The colour written, resolved.
     const FrameColour& Colour() const noexcept { return m_oColour; }

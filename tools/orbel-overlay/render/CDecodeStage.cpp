@@ -20,7 +20,8 @@ void CDecodeStage::Run(CBoundedQueue<DecodedFrame>& output)
         m_oClock.Begin();
         DecodedFrame frame;
         frame.m_nIndex = m_oSettings.m_nFirstFrame + n;
-        const double seconds = static_cast<double>(frame.m_nIndex) * m_oSettings.m_nRateDen / m_oSettings.m_nRateNum;
+        // The inputs start at the first frame's time.
+        const double seconds = static_cast<double>(n) * m_oSettings.m_nRateDen / m_oSettings.m_nRateNum;
         frame.m_pDestination = Destination(converter, seconds);
         frame.m_pOverlay = m_rOverlay.PictureAt(seconds);
         m_oClock.End();

@@ -2,6 +2,7 @@
 
 #include "COverlayHost.h"
 #include "Interrupt.h"
+#include "OverlayReplay.h"
 #include "ToolError.h"
 
 #include <cstdio>
@@ -19,6 +20,8 @@ void CDrawStage::Run(CBoundedQueue<DecodedFrame>& input, CBoundedQueue<DrawnFram
     if (!host.Configure(m_sDocument))
         throw CToolError(m_oSettings.m_sDocumentName, "does not load: the overlay refused it");
     IVideoOverlay* const overlay = host.Overlay();
+    ReplayOverlayTimes(overlay, m_oSettings.m_nTimeUnit, m_oSettings.m_nFirstFrame, m_oSettings.m_nRateNum,
+                       m_oSettings.m_nRateDen);
     while (std::optional<DecodedFrame> frame = input.Pop()) {
         ThrowIfInterrupted();
         m_oClock.Begin();

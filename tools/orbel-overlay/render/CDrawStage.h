@@ -14,7 +14,8 @@ public:
     CDrawStage(const RenderSettings& settings, const std::string& sDocument);
 
     // On the stage's own thread: a COM session, the overlay object made and configured
-    // with the document, every frame of input drawn and passed to output, then Close; the
+    // with the document and brought to the serial render's state at the job's first frame
+    // (ReplayOverlayTimes), every frame of input drawn and passed to output, then Close; the
     // object is released before the session ends. Throws CToolError (or CQueueAborted).
     void Run(CBoundedQueue<DecodedFrame>& input, CBoundedQueue<DrawnFrame>& output);
 

@@ -23,10 +23,15 @@ struct RenderSettings {
     int m_nHeight = 0;
     int m_nRateNum = 25;
     int m_nRateDen = 1;
-    int64_t m_nFirstFrame = 0; // the job renders global frames m_nFirstFrame .. m_nFirstFrame + m_nFrames - 1
-    int64_t m_nFrames = 0;     // frames rendered
-    // Frames of a global index below this one are drawn but not written; the sinks get
-    // frame i as i - m_nFirstKept.
+    // The job renders global frames m_nFirstFrame .. m_nFirstFrame + m_nFrames - 1 as the
+    // serial render draws them; a frame's time comes from its global index, and the
+    // overlay is first given the times of the frames before (ReplayOverlayTimes, on the
+    // drawing thread, before the first frame is drawn). Its inputs start at m_nFirstFrame's
+    // time: a source's picture for global frame i is the one at (i - m_nFirstFrame) frames.
+    int64_t m_nFirstFrame = 0;
+    int64_t m_nFrames = 0;
+    // Global frames before this one are drawn but not written; sinks get frame i as
+    // i - m_nFirstKept (the sinks of a segment are made for that segment).
     int64_t m_nFirstKept = 0;
     TimeUnit m_nTimeUnit = TimeUnit::Seconds;
     bool m_bBgra = false; // the overlay draws straight into BGRA destination frames
