@@ -98,8 +98,9 @@ TEST_F(CliTest, TimingsGiveEachStagesBusyTimeItsShareAndTheRate)
 {
     MakeInputs();
     WriteFile("good.xml", "<o AlphaTransparency='255' centerx='100' centery='100'/>");
+    // The stages' shares belong to one job's pipeline: the serial render reports them.
     const ProcessResult run = Tool({"render", "good.xml", "--background", "bg.mp4", "--overlay", "ov.png", "--quiet",
-                                    "--timings", "-o", "out.mp4"});
+                                    "--timings", "--jobs", "1", "-o", "out.mp4"});
     ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
     const std::regex line(R"(timings: 50 frames in ([0-9.]+) s \(([0-9.]+) fps\); busy: decode ([0-9.]+) s \(([0-9]+) %\), )"
                           R"(draw ([0-9.]+) s \(([0-9]+) %\), encode ([0-9.]+) s \(([0-9]+) %\) of the wall time\n)");

@@ -67,6 +67,8 @@ constexpr OptionDefinition kRenderOptions[] = {
 };
 constexpr OptionDefinition kJoinOptions[] = {
     {"--output", "-o", true, "OUT          .mp4, .mov, .mkv (H.264 parts) or .webm, .mkv (VP9 parts)"},
+    {"--audio", "", true, "WHAT          the sound over the whole render: as the parts record it (default), "
+                         "none, background (the parts' background) or FILE"},
 };
 constexpr OptionDefinition kDemoOptions[] = {
     {"--output", "-o", true, "DIR          the folder to write into (default orbel-demo)"},
@@ -271,7 +273,8 @@ int RunRender(std::span<const std::string> args)
             if (const auto note = AssumedColourNote(input->Path(), input->Colour(), input->Height()))
                 std::printf("%s\n", note->c_str());
     const RenderRequest request{configPath, document, backgroundPath, overlayPath, outputPath, target, start,
-                                threads, line.Value("--audio").value_or("background"), settings};
+                                threads, line.Value("--audio").value_or("background"),
+                                OutputColourOf(background.Colour()), settings};
     if (segment) {
         RenderPart(request, *segment);
         return 0;
@@ -308,6 +311,8 @@ int RunJoin(std::span<const std::string> args)
     InstallInterruptHandlers();
     QuietFfmpegLog();
     CPartJoin join(line.Positional());
+    if (const auto audio = line.Value("--audio"))
+        join.SetAudio(AudioChoiceOf(audio, join.Render().m_sBackground));
     join.Write(output);
     std::printf("%s: %lld frames from %zu parts\n", output.c_str(), static_cast<long long>(join.Render().m_nTotalFrames),
                 line.Positional().size());

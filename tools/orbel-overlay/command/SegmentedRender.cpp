@@ -80,6 +80,15 @@ PartInfo PartInfoOf(const RenderRequest& request, int64_t nSegments, int64_t nSe
     return info;
 }
 
+// A part's writer: the render's colour, and the record join reads back.
+VideoWriterOptions PartOptions(const RenderRequest& request, const PartInfo& info)
+{
+    VideoWriterOptions options;
+    options.m_oColour = request.m_oColour;
+    options.m_oTags = PartTagsOf(info);
+    return options;
+}
+
 // Parallel parts are Matroska with the output's encoder.
 OutputType PartTypeFor(const OutputType& output)
 {
@@ -104,7 +113,7 @@ void RenderVideoSegments(const RenderRequest& request, const std::vector<Segment
             const PartInfo info = PartInfoOf(request, static_cast<int64_t>(spans.size()), static_cast<int64_t>(k),
                                              spans[k], type.m_sEncoder);
             CVideoWriter writer(parts[k], type, settings.m_nWidth, settings.m_nHeight, settings.m_nRateNum,
-                                settings.m_nRateDen, nThreads, {.m_oTags = PartTagsOf(info)});
+                                settings.m_nRateDen, nThreads, PartOptions(request, info));
             CSegmentSink sink(writer, runner, CSegmentSink::Finishing::Now);
             IFrameSink* const sinks[] = {&sink};
             RenderSpan(request, spans[k], nThreads, false, sinks);
@@ -163,7 +172,7 @@ void RenderPart(const RenderRequest& request, SegmentChoice choice)
     const OutputType& type = *request.m_oTarget.m_pType;
     const PartInfo info = PartInfoOf(request, choice.m_nCount, choice.m_nIndex, span, type.m_sEncoder);
     CVideoWriter writer(request.m_sOutputPath, type, settings.m_nWidth, settings.m_nHeight, settings.m_nRateNum,
-                        settings.m_nRateDen, request.m_nThreads, {.m_oTags = PartTagsOf(info)});
+                        settings.m_nRateDen, request.m_nThreads, PartOptions(request, info));
     IFrameSink* const sinks[] = {&writer};
     RenderSpan(request, span, request.m_nThreads, true, sinks);
     if (!settings.m_bQuiet)

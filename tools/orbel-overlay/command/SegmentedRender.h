@@ -8,6 +8,7 @@
 #include "CRenderJob.h"
 #include "OutputTarget.h"
 #include "SegmentPlan.h"
+#include "frame/FrameColour.h"
 
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct RenderRequest {
     double m_dStart = 0.0;  // seconds into the background of global frame 0
     int m_nThreads = 0;     // codec threads as given (0: not given)
     std::string m_sAudio = "background"; // the audio choice, recorded in parts
+    FrameColour m_oColour;      // the output's, from the background (OutputColourOf)
     RenderSettings m_oSettings; // of the whole render, from global frame 0
 };
 

@@ -43,6 +43,7 @@ CPartJoin::CPartJoin(const std::vector<std::string>& parts)
     std::stable_sort(m_oParts.begin(), m_oParts.end(),
                      [](const Part& a, const Part& b) { return a.m_oInfo.m_nSegment < b.m_oInfo.m_nSegment; });
     CheckFit();
+    m_oAudio = AudioChoiceOf(Render().m_sAudio, Render().m_sBackground);
 }
 
 CPartJoin::Part CPartJoin::OpenPart(const std::string& sPath)
@@ -158,10 +159,13 @@ int64_t CPartJoin::DecodingDelay() const
     return delay;
 }
 
-void CPartJoin::AddAudio(AVFormatContext*)
+std::unique_ptr<CAudioTrack> CPartJoin::AddAudio(AVFormatContext* pMuxer, const std::string& sOutput) const
 {
-    // The video alone for now; the audio of the render's whole span (Render().m_sAudio,
-    // m_dStart, m_nTotalFrames at the rate) is added here once, so that it has no seams.
+    // One track over the whole span, so that the sound has no seams between parts.
+    const PartInfo& render = Render();
+    const AudioSpan span{render.m_dStart,
+                         static_cast<double>(render.m_nTotalFrames) * render.m_nRateDen / render.m_nRateNum};
+    return std::make_unique<CAudioTrack>(m_oAudio, span, pMuxer, sOutput);
 }
 
 void CPartJoin::Write(const std::string& sOutput)
@@ -171,6 +175,8 @@ void CPartJoin::Write(const std::string& sOutput)
     std::vector<NamedInput> inputs;
     for (const Part& part : m_oParts)
         inputs.push_back({"a part", part.m_sPath});
+    if (m_oAudio.m_nSource == AudioSource::File)
+        inputs.push_back({"the audio", m_oAudio.m_sPath});
     RefuseOutputOverInputs(sOutput, target.m_nKind, 1, inputs);
     CTempFile file(sOutput);
     WriteTo(file);
@@ -212,7 +218,8 @@ void CPartJoin::WriteTo(CTempFile& file)
     const AVRational frame{head.m_oInfo.m_nRateDen, head.m_oInfo.m_nRateNum};
     stream->time_base = frame;
     stream->avg_frame_rate = av_inv_q(frame);
-    AddAudio(muxer.get());
+    // Destroyed before the muxer, which owns its stream.
+    const std::unique_ptr<CAudioTrack> audio = AddAudio(muxer.get(), sOutput);
     const std::string url = "file:" + file.TempPath();
     int result = avio_open(&muxer->pb, url.c_str(), AVIO_FLAG_WRITE);
     if (result < 0 || (result = avformat_write_header(muxer.get(), nullptr)) < 0)
@@ -245,6 +252,7 @@ void CPartJoin::WriteTo(CTempFile& file)
             packet->pos = -1;
             av_packet_rescale_ts(packet.get(), frame, stream->time_base);
             ++j;
+            audio->WriteUntil(static_cast<double>(packet->dts) * av_q2d(stream->time_base));
             if ((result = av_interleaved_write_frame(muxer.get(), packet.get())) < 0)
                 throw CToolError(sOutput, "cannot write: " + AvErrorText(result));
         }
@@ -253,6 +261,7 @@ void CPartJoin::WriteTo(CTempFile& file)
         if (j != part.m_oIndexes.size())
             throw CToolError(part.m_sPath, "changed while it was joined");
     }
+    audio->Finish();
     if ((result = av_write_trailer(muxer.get())) < 0 || (result = avio_closep(&muxer->pb)) < 0)
         throw CToolError(sOutput, "cannot write: " + AvErrorText(result));
     file.Commit();

@@ -2,11 +2,14 @@
 // by copying their packets (no re-encoding) with timestamps that run on from part to part.
 #pragma once
 
+#include "AudioChoice.h"
+#include "CAudioTrack.h"
 #include "CTempFile.h"
 #include "FfmpegHandles.h"
 #include "OutputTarget.h"
 #include "PartTags.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,11 @@ public:
     // The render the parts make up (the first part's record).
     const PartInfo& Render() const noexcept { return m_oParts.front().m_oInfo; }
 
+    // The sound the joined video carries over the render's whole span: by default the
+    // choice the parts record (its file or background named as the render was given it).
+    void SetAudio(const AudioChoice& choice) { m_oAudio = choice; }
+    const AudioChoice& Audio() const noexcept { return m_oAudio; }
+
 private:
     struct Part {
         std::string m_sPath;
@@ -48,9 +56,10 @@ private:
     // The frames by which decoding runs ahead of presentation: every packet's decoding
     // time is its position in decoding order less this, so never after its presentation.
     int64_t DecodingDelay() const;
-    // The place for the render's audio: made with the parts' audio choice and span on the
-    // muxer before its header, fed up to each video packet's time and finished at the end.
-    void AddAudio(AVFormatContext* pMuxer);
+    // The render's sound over its whole span, added to pMuxer before its header; the
+    // caller feeds it up to each video packet's time and finishes it before the trailer.
+    std::unique_ptr<CAudioTrack> AddAudio(AVFormatContext* pMuxer, const std::string& sOutput) const;
 
     std::vector<Part> m_oParts; // in segment order
+    AudioChoice m_oAudio;
 };
