@@ -309,6 +309,75 @@ TEST_F(AudioTest, ASeparateFileIsTakenFromItsOwnBeginningAndCutOrEndedByTheSpan)
     }
 }
 
+// A render by segments has the serial render's sound: --jobs joins its parts in the
+// process, and --segment K/N parts record the choice for join, which adds the sound of
+// the whole span once; join --audio may choose another.
+TEST_F(AudioTest, SegmentedRendersCarryTheSerialRendersSound)
+{
+    MakeTalk();
+    Ffmpeg({"-f", "lavfi", "-i", "aevalsrc=0.8*sin(2*PI*1000*t)*between(t\\,0.25\\,0.255):s=44100:d=3", "-c:a",
+            "pcm_s16le", "click.wav"});
+    struct Case {
+        const char* m_sOutput;
+        std::vector<std::string> m_oOptions;
+        bool m_bCopied; // the background's packets as they are
+    };
+    const Case cases[] = {
+        {"whole.mp4", {}, true},
+        {"cut.mp4", {"--start", "0.5", "--length", "2"}, false},
+        {"file.mkv", {"--length", "2", "--audio", "click.wav"}, false},
+    };
+    constexpr double kAudioFrame = 1024 / 44100.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_sOutput);
+        const auto with = [&](std::vector<std::string> more) {
+            more.insert(more.begin(), c.m_oOptions.begin(), c.m_oOptions.end());
+            return more;
+        };
+        const std::string serial = std::string("serial-") + c.m_sOutput, jobs = std::string("jobs-") + c.m_sOutput,
+                          joined = std::string("joined-") + c.m_sOutput;
+        ASSERT_EQ(Render("talk.mp4", serial, with({"--jobs", "1"})).m_nExitCode, 0);
+        const ProcessResult parallel = Render("talk.mp4", jobs, with({"--jobs", "3"}));
+        ASSERT_EQ(parallel.m_nExitCode, 0) << parallel.m_sErr;
+        std::vector<std::string> join{"join", "-o", joined};
+        for (int k = 0; k < 3; ++k) {
+            const std::string part = "part-" + std::to_string(k) + ".mkv";
+            const ProcessResult run = Render("talk.mp4", part, with({"--segment", std::to_string(k) + "/3"}));
+            ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
+            join.push_back(part);
+        }
+        const ProcessResult joining = Tool(join);
+        ASSERT_EQ(joining.m_nExitCode, 0) << joining.m_sErr;
+
+        const std::vector<Fields> serialStreams = Streams(m_sFolder, serial);
+        const Fields serialVideo = StreamOf(serialStreams, "video"), serialAudio = StreamOf(serialStreams, "audio");
+        ASSERT_FALSE(serialAudio.empty());
+        const double serialBurst = BurstSeconds(m_sFolder, serial, serialVideo);
+        ASSERT_FALSE(std::isnan(serialBurst));
+        for (const std::string& output : {jobs, joined}) {
+            SCOPED_TRACE(output);
+            const std::vector<Fields> streams = Streams(m_sFolder, output);
+            const Fields video = StreamOf(streams, "video"), audio = StreamOf(streams, "audio");
+            ASSERT_FALSE(audio.empty()) << "the sound is carried";
+            for (const char* field : {"codec_name", "sample_rate", "channels"})
+                EXPECT_EQ(audio.at(field), serialAudio.at(field)) << field;
+            EXPECT_NEAR(Duration(audio), Duration(serialAudio), kAudioFrame);
+            EXPECT_NEAR(Duration(audio), Duration(video), kAudioFrame);
+            EXPECT_NEAR(BurstSeconds(m_sFolder, output, video), serialBurst, 0.0025) << "lined up as in the serial";
+            if (c.m_bCopied) {
+                EXPECT_EQ(AudioPacketHashes(m_sFolder, output), AudioPacketHashes(m_sFolder, serial));
+            }
+        }
+    }
+    // The parts of the last render joined without sound, by choice.
+    const ProcessResult silent = Tool({"join", "part-0.mkv", "part-1.mkv", "part-2.mkv", "--audio", "none", "-o",
+                                       "silent.mkv"});
+    ASSERT_EQ(silent.m_nExitCode, 0) << silent.m_sErr;
+    const std::vector<Fields> streams = Streams(m_sFolder, "silent.mkv");
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams[0].at("codec_type"), "video");
+}
+
 TEST_F(AudioTest, WithoutSoundTheOutputHasNoAudioStream)
 {
     MakeTalk();

@@ -284,3 +284,51 @@ TEST_F(ColourTest, TheOverlayIsDrawnInTheBackgroundsColour)
 }
 
 } // namespace
+
+// A render by segments carries the serial render's colour: the parts are written with the
+// background's colour and the join keeps their tags, for --jobs and for --segment + join.
+TEST_F(ColourTest, SegmentedRendersCarryTheSerialRendersTags)
+{
+    struct Case {
+        const char* m_sMatrix;
+        const char* m_sRange;
+        bool m_bTagged;
+        Tags m_oExpected;
+    };
+    const Case cases[] = {
+        {"bt601", "pc", true, TagsOf("bt601", "pc")}, // full range
+        {"bt709", "tv", true, TagsOf("bt709", "tv")}, // BT.709 below 720 lines
+        {"bt601", "tv", false, TagsOf("bt601", "tv")}, // untagged: by its height
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m_sMatrix << " " << c.m_sRange << (c.m_bTagged ? " tagged" : " untagged"));
+        // Two seconds, so that the render has segments.
+        std::vector<std::string> bars{"-f", "lavfi", "-i", "smptebars=s=320x240:r=25:d=2", "-vf",
+                                      std::string("scale=out_color_matrix=") + c.m_sMatrix + ":out_range=" +
+                                          c.m_sRange + ",format=yuv420p"};
+        if (c.m_bTagged) {
+            const Tags tags = TagsOf(c.m_sMatrix, c.m_sRange);
+            bars.insert(bars.end(), {"-colorspace", tags.m_sSpace, "-color_primaries", tags.m_sPrimaries,
+                                     "-color_trc", tags.m_sTransfer, "-color_range", c.m_sRange});
+        }
+        bars.insert(bars.end(), {"-c:v", "libx264", "-g", "25", "bars.mp4"});
+        Ffmpeg(bars);
+        const auto render = [&](const std::string& sOutput, std::vector<std::string> extra) {
+            std::vector<std::string> args{"render", "empty.xml", "--background", "bars.mp4", "--overlay", "ov.png",
+                                          "-q", "-o", sOutput};
+            args.insert(args.end(), extra.begin(), extra.end());
+            const ProcessResult run = Tool(args);
+            EXPECT_EQ(run.m_nExitCode, 0) << run.m_sErr;
+        };
+        render("serial.mp4", {"--jobs", "1"});
+        render("jobs.mp4", {"--jobs", "3"});
+        render("part-0.mkv", {"--segment", "0/2"});
+        render("part-1.mkv", {"--segment", "1/2"});
+        const ProcessResult join = Tool({"join", "part-0.mkv", "part-1.mkv", "-o", "joined.mp4"});
+        ASSERT_EQ(join.m_nExitCode, 0) << join.m_sErr;
+        const Tags serial = ProbeTags("serial.mp4");
+        EXPECT_EQ(serial, c.m_oExpected);
+        EXPECT_EQ(ProbeTags("jobs.mp4"), serial);
+        EXPECT_EQ(ProbeTags("joined.mp4"), serial);
+    }
+}
