@@ -80,4 +80,10 @@ void ResizeColumnsBgraAvx2(const BYTE* const* rows, const std::int16_t* weights,
 void YuvDecodeRowAvx512(const BYTE* y, const BYTE* uNear, const BYTE* uFar, const BYTE* vNear, const BYTE* vFar,
                         std::size_t chromaCount, BYTE* bgra, std::size_t width, const YuvMatrix& matrix) noexcept;
 void YuvEncodeLumaAvx512(const BYTE* bgra, BYTE* y, std::size_t width, const YuvMatrix& matrix) noexcept;
+void ResizeColumnsAvx512(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps, std::int16_t* out,
+                         std::size_t count) noexcept;
+void ResizeRowAvx512(const std::int16_t* in, const ResizeTaps& taps, BYTE* out) noexcept;
+void ResizeColumnsBgraAvx512(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps,
+                             std::uint16_t* out, std::size_t pixels) noexcept;
+void ResizeRowBgraAvx512(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept;
 #endif

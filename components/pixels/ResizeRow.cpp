@@ -15,6 +15,10 @@ constexpr ResizeRowKernel kKernels[] = {
     {"avx2", CpuLevel::Avx2, ResizeColumnsAvx2, ResizeRowAvx2, ResizeColumnsBgraAvx2, ResizeRowBgraAvx2, HalveBgraAvx2,
      HalvePlaneAvx2},
 #endif
+#if defined(ORBEL_HAVE_AVX512)
+    {"avx512", CpuLevel::Avx512, ResizeColumnsAvx512, ResizeRowAvx512, ResizeColumnsBgraAvx512, ResizeRowBgraAvx512,
+     HalveBgraAvx2, HalvePlaneAvx2},
+#endif
 };
 
 std::uint32_t Premultiplied(const BYTE* pixel, int c) noexcept

@@ -1,0 +1,345 @@
+// ResizeRow.h with AVX-512 (F, BW, VL). The columns passes are the AVX2 kernels' arithmetic
+// in each 128-bit lane of 512-bit registers, sixteen pixels (BGRA) or sixty-four values
+// (planes) a step, the lanes put back in order when stored. The row passes gather each
+// output's taps from a window of the input row with word permutes instead of one load per
+// output: the window spans the inputs that a group of outputs reads (first start to last
+// start plus the stride), loaded under a lane mask so that nothing past the last of them
+// is read; a group whose window is wider than the registers hold is left to the AVX2 or
+// SSE2 kernel. Their sums are those of the AVX2 and SSE2 kernels term for term, so the
+// bytes are theirs. The rows' last values take the AVX2 or SSE2 kernels.
+#include "PixelKernels.h"
+
+#if defined(ORBEL_HAVE_AVX512)
+
+#include <immintrin.h>
+
+namespace {
+
+constexpr int kOpaqueSum = 255 * 256;
+
+ORBEL_KERNEL_INLINE ORBEL_AVX512 __m512i Load(const void* p) noexcept { return _mm512_loadu_si512(p); }
+
+// The lowest n of 32 lanes.
+ORBEL_KERNEL_INLINE ORBEL_AVX512 __mmask32 Lowest32(std::size_t n) noexcept
+{
+    return _cvtu32_mask32(n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1u);
+}
+
+// n 16-bit values from p as two registers of 32 (n <= 64), zero past n; reads nothing past
+// p + n.
+ORBEL_KERNEL_INLINE ORBEL_AVX512 void LoadWindow(const void* p, std::size_t n, __m512i& low, __m512i& high) noexcept
+{
+    const auto* words = static_cast<const std::uint16_t*>(p);
+    low = _mm512_maskz_loadu_epi16(Lowest32(n), words);
+    high = n > 32 ? _mm512_maskz_loadu_epi16(Lowest32(n - 32), words + 32) : _mm512_setzero_si512();
+}
+
+ORBEL_KERNEL_INLINE ORBEL_AVX512 __m512i WeightPair(std::int16_t first, std::int16_t second) noexcept
+{
+    return _mm512_set1_epi32(static_cast<std::int32_t>(
+        (static_cast<std::uint32_t>(static_cast<std::uint16_t>(second)) << 16) | static_cast<std::uint16_t>(first)));
+}
+
+// The 128-bit lanes of a (pixels or values of quarters 0, 2 of each lane's span) and b
+// (quarters 1, 3), as the lane-wise packs of the columns passes leave them, stored in order:
+// 128 bytes.
+ORBEL_KERNEL_INLINE ORBEL_AVX512 void StoreInOrder(void* out, __m512i a, __m512i b) noexcept
+{
+    const __m512i first = _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11);
+    const __m512i second = _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15);
+    auto* target = static_cast<__m512i*>(out);
+    _mm512_storeu_si512(target, _mm512_permutex2var_epi64(a, first, b));
+    _mm512_storeu_si512(target + 1, _mm512_permutex2var_epi64(a, second, b));
+}
+
+// Sixteen pixels (b, g, r, a) as (b, g, r, 255) times (a + 1) in unsigned 16-bit lanes:
+// pixels 0, 1 of each group of four in low, 2, 3 in high.
+ORBEL_KERNEL_INLINE ORBEL_AVX512 void Premultiply(__m512i sixteen, __m512i& low, __m512i& high) noexcept
+{
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i opaque = _mm512_or_si512(sixteen, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
+    const __m512i lowAlpha =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1));
+    const __m512i highAlpha =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1));
+    const __m512i one = _mm512_set1_epi16(1);
+    low = _mm512_mullo_epi16(_mm512_unpacklo_epi8(opaque, zero), _mm512_add_epi16(_mm512_shuffle_epi8(sixteen, lowAlpha), one));
+    high = _mm512_mullo_epi16(_mm512_unpackhi_epi8(opaque, zero), _mm512_add_epi16(_mm512_shuffle_epi8(sixteen, highAlpha), one));
+}
+
+// Whether the sixteen pixels from byte offset of every row are opaque.
+ORBEL_KERNEL_INLINE ORBEL_AVX512 bool AllOpaque(const BYTE* const* rows, std::size_t taps, std::size_t offset) noexcept
+{
+    __m512i all = _mm512_set1_epi32(-1);
+    for (std::size_t t = 0; t < taps; ++t)
+        all = _mm512_and_si512(all, Load(rows[t] + offset));
+    const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm512_cmpneq_epi32_mask(_mm512_and_si512(all, alpha), alpha) == 0;
+}
+
+// AddTapPairs of the AVX2 kernels over 64 bytes.
+ORBEL_KERNEL_INLINE ORBEL_AVX512 void AddTapPairs(const BYTE* const* rows, const std::int16_t* weights,
+                                                  std::size_t taps, std::size_t offset, __m512i (&sums)[4]) noexcept
+{
+    const __m512i zero = _mm512_setzero_si512();
+    for (std::size_t t = 0; t < taps; t += 2) {
+        const bool pair = t + 1 < taps;
+        const __m512i a = Load(rows[t] + offset);
+        const __m512i b = pair ? Load(rows[t + 1] + offset) : zero;
+        const __m512i w = WeightPair(weights[t], pair ? weights[t + 1] : 0);
+        const __m512i low = _mm512_unpacklo_epi8(a, b), high = _mm512_unpackhi_epi8(a, b);
+        sums[0] = _mm512_add_epi32(sums[0], _mm512_madd_epi16(_mm512_unpacklo_epi8(low, zero), w));
+        sums[1] = _mm512_add_epi32(sums[1], _mm512_madd_epi16(_mm512_unpackhi_epi8(low, zero), w));
+        sums[2] = _mm512_add_epi32(sums[2], _mm512_madd_epi16(_mm512_unpacklo_epi8(high, zero), w));
+        sums[3] = _mm512_add_epi32(sums[3], _mm512_madd_epi16(_mm512_unpackhi_epi8(high, zero), w));
+    }
+}
+
+// The BGRA columns pass over sixteen opaque pixels, as the AVX2 kernel's OpaqueColumns.
+ORBEL_KERNEL_INLINE ORBEL_AVX512 void OpaqueColumns(const BYTE* const* rows, const std::int16_t* weights,
+                                                    std::size_t taps, std::uint16_t* out, std::size_t offset) noexcept
+{
+    const __m512i round = _mm512_set1_epi32(32);
+    __m512i sums[4] = {round, round, round, round};
+    AddTapPairs(rows, weights, taps, offset, sums);
+    StoreInOrder(out, _mm512_packus_epi32(_mm512_srli_epi32(sums[0], 6), _mm512_srli_epi32(sums[1], 6)),
+                 _mm512_packus_epi32(_mm512_srli_epi32(sums[2], 6), _mm512_srli_epi32(sums[3], 6)));
+}
+
+// The BGRA columns pass over sixteen pixels of any alpha.
+ORBEL_KERNEL_INLINE ORBEL_AVX512 void PremultipliedColumns(const BYTE* const* rows, const std::int16_t* weights,
+                                                           std::size_t taps, std::uint16_t* out,
+                                                           std::size_t offset) noexcept
+{
+    const __m512i round = _mm512_set1_epi32(1 << 13);
+    __m512i sums[4] = {round, round, round, round};
+    for (std::size_t t = 0; t < taps; ++t) {
+        const __m512i w = _mm512_set1_epi16(weights[t]);
+        __m512i halves[2];
+        Premultiply(Load(rows[t] + offset), halves[0], halves[1]);
+        for (int h = 0; h < 2; ++h) {
+            const __m512i low = _mm512_mullo_epi16(halves[h], w), high = _mm512_mulhi_epu16(halves[h], w);
+            sums[2 * h] = _mm512_add_epi32(sums[2 * h], _mm512_unpacklo_epi16(low, high));
+            sums[2 * h + 1] = _mm512_add_epi32(sums[2 * h + 1], _mm512_unpackhi_epi16(low, high));
+        }
+    }
+    StoreInOrder(out, _mm512_packus_epi32(_mm512_srli_epi32(sums[0], 14), _mm512_srli_epi32(sums[1], 14)),
+                 _mm512_packus_epi32(_mm512_srli_epi32(sums[2], 14), _mm512_srli_epi32(sums[3], 14)));
+}
+
+// P_b, P_g, P_r and S of one output in each 128-bit lane to its colours and alpha, as the
+// SSE2 kernel's Unpremultiply (whose opaque shortcut gives the same quotients).
+ORBEL_KERNEL_INLINE ORBEL_AVX512 __m512i Unpremultiply(__m512i p) noexcept
+{
+    const __m512i s = _mm512_shuffle_epi32(p, _MM_PERM_DDDD);
+    const __m512i colour = _mm512_add_epi32(_mm512_sub_epi32(_mm512_slli_epi32(p, 8), p), _mm512_srli_epi32(s, 1));
+    const __mmask16 alphaLanes = 0x8888;
+    const __m512i numerator = _mm512_mask_blend_epi32(alphaLanes, colour, _mm512_sub_epi32(s, _mm512_set1_epi32(128)));
+    const __m512i divisor = _mm512_mask_blend_epi32(alphaLanes, s, _mm512_set1_epi32(255));
+    return _mm512_cvttps_epi32(_mm512_div_ps(_mm512_cvtepi32_ps(numerator), _mm512_cvtepi32_ps(divisor)));
+}
+
+// Spreads the 32-bit lanes 0 ... 3 (when second, 4 ... 7) of v over the 16-bit words of
+// the four 128-bit lanes of the result, lane i taking lane i's (i + 4's) low word.
+template <bool second>
+ORBEL_KERNEL_INLINE ORBEL_AVX512 __m512i SpreadLanes(__m512i v) noexcept
+{
+    constexpr int o = second ? 8 : 0;
+    const __m512i lanes = _mm512_setr_epi32(o * 0x10001, o * 0x10001, o * 0x10001, o * 0x10001, (o + 2) * 0x10001,
+                                            (o + 2) * 0x10001, (o + 2) * 0x10001, (o + 2) * 0x10001, (o + 4) * 0x10001,
+                                            (o + 4) * 0x10001, (o + 4) * 0x10001, (o + 4) * 0x10001, (o + 6) * 0x10001,
+                                            (o + 6) * 0x10001, (o + 6) * 0x10001, (o + 6) * 0x10001);
+    return _mm512_permutexvar_epi16(lanes, v);
+}
+
+// The BGRA row pass's unshifted sums 2^14 P + r (plus 2^29, as the SSE2 kernel's) of
+// outputs k ... k + 7 of a stride of kStride (at most 8), outputs k ... k + 3 in a and the
+// others in b, output j's channels in a 128-bit lane; false (nothing made) when their taps
+// do not lie within sixteen pixels of the first start.
+template <std::size_t kStride>
+ORBEL_KERNEL_INLINE ORBEL_AVX512 bool EightBgraSums(const std::uint16_t* in, const ResizeTaps& taps, std::size_t k,
+                                                    __m512i& a, __m512i& b) noexcept
+{
+    static_assert(kStride % 2 == 0 && kStride <= 8);
+    const __m256i starts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps.m_pStarts + k));
+    const std::int32_t base = taps.m_pStarts[k], last = taps.m_pStarts[k + 7];
+    // Every start within [base, last], and last + stride within sixteen pixels of base.
+    const __mmask8 outside = _mm256_cmplt_epi32_mask(starts, _mm256_set1_epi32(base)) |
+                             _mm256_cmpgt_epi32_mask(starts, _mm256_set1_epi32(last));
+    if (last < base || std::size_t(last - base) + kStride > 16 || outside != 0)
+        return false;
+    __m512i low, high;
+    LoadWindow(in + 4 * static_cast<std::size_t>(base), 4 * (std::size_t(last - base) + kStride), low, high);
+    const __m512i flip = _mm512_set1_epi16(static_cast<short>(0x8000));
+    low = _mm512_xor_si512(low, flip);
+    high = _mm512_xor_si512(high, flip);
+    // Word 2c + tap of an output's lane: value c of window pixel (start - base) + tap, as
+    // 4 (start - base) + 4 tap + c.
+    const __m512i offsets = _mm512_zextsi256_si512(_mm256_slli_epi32(_mm256_sub_epi32(starts, _mm256_set1_epi32(base)), 2));
+    const __m512i pattern = _mm512_broadcast_i32x4(_mm_setr_epi16(0, 4, 1, 5, 2, 6, 3, 7));
+    __m512i indexA = _mm512_add_epi16(SpreadLanes<false>(offsets), pattern);
+    __m512i indexB = _mm512_add_epi16(SpreadLanes<true>(offsets), pattern);
+    // Output j's weight pair of tap pair p is 32-bit word j x kStride / 2 + p of the eight's
+    // weights (8 x kStride 16-bit words).
+    const std::int16_t* w = taps.m_pWeights + k * kStride;
+    const __m512i weights0 = kStride <= 4 ? _mm512_maskz_loadu_epi16(Lowest32(8 * kStride), w) : Load(w);
+    const __m512i weights1 = kStride <= 4 ? _mm512_setzero_si512() : _mm512_maskz_loadu_epi16(Lowest32(8 * kStride - 32), w + 32);
+    constexpr int h = static_cast<int>(kStride / 2);
+    __m512i pairA = _mm512_setr_epi32(0, 0, 0, 0, h, h, h, h, 2 * h, 2 * h, 2 * h, 2 * h, 3 * h, 3 * h, 3 * h, 3 * h);
+    __m512i pairB = _mm512_add_epi32(pairA, _mm512_set1_epi32(4 * h));
+    a = b = _mm512_set1_epi32((1 << 29) + (1 << 13));
+    for (std::size_t t = 0; t < kStride; t += 2) {
+        a = _mm512_add_epi32(a, _mm512_madd_epi16(_mm512_permutex2var_epi16(low, indexA, high),
+                                                  _mm512_permutex2var_epi32(weights0, pairA, weights1)));
+        b = _mm512_add_epi32(b, _mm512_madd_epi16(_mm512_permutex2var_epi16(low, indexB, high),
+                                                  _mm512_permutex2var_epi32(weights0, pairB, weights1)));
+        indexA = _mm512_add_epi16(indexA, _mm512_set1_epi16(8));
+        indexB = _mm512_add_epi16(indexB, _mm512_set1_epi16(8));
+        pairA = _mm512_add_epi32(pairA, _mm512_set1_epi32(1));
+        pairB = _mm512_add_epi32(pairB, _mm512_set1_epi32(1));
+    }
+    return true;
+}
+
+// The colours and alpha of eight outputs from their unshifted sums (outputs 0-3 in a, 4-7
+// in b), stored in order: as the AVX2 kernel's StoreEightOutputs.
+ORBEL_KERNEL_INLINE ORBEL_AVX512 void StoreEightOutputs(BYTE* out, __m512i a, __m512i b) noexcept
+{
+    constexpr int kOpaque = (kOpaqueSum << 14) + (1 << 13);
+    const __m512i alpha = _mm512_setr_epi32(0, 0, 0, kOpaque, 0, 0, 0, kOpaque, 0, 0, 0, kOpaque, 0, 0, 0, kOpaque);
+    auto* target = reinterpret_cast<__m128i*>(out);
+    if (_mm512_cmpneq_epi32_mask(_mm512_and_si512(_mm512_and_si512(a, b), alpha), alpha) == 0) {
+        const __m512i half = _mm512_set1_epi32(1 << 21);
+        _mm_storeu_si128(target, _mm512_cvtusepi32_epi8(_mm512_srli_epi32(_mm512_add_epi32(a, half), 22)));
+        _mm_storeu_si128(target + 1, _mm512_cvtusepi32_epi8(_mm512_srli_epi32(_mm512_add_epi32(b, half), 22)));
+        return;
+    }
+    _mm_storeu_si128(target, _mm512_cvtusepi32_epi8(Unpremultiply(_mm512_srli_epi32(a, 14))));
+    _mm_storeu_si128(target + 1, _mm512_cvtusepi32_epi8(Unpremultiply(_mm512_srli_epi32(b, 14))));
+}
+
+// Plane outputs k ... k + 15 of stride 4, stored in order; false (nothing made) when their
+// taps do not lie within 64 values of the first start.
+ORBEL_KERNEL_INLINE ORBEL_AVX512 bool SixteenPlaneOutputs(const std::int16_t* in, const ResizeTaps& taps,
+                                                          std::size_t k, BYTE* out) noexcept
+{
+    const __m512i starts = Load(taps.m_pStarts + k);
+    const std::int32_t base = taps.m_pStarts[k], last = taps.m_pStarts[k + 15];
+    const __mmask16 outside = _mm512_cmplt_epi32_mask(starts, _mm512_set1_epi32(base)) |
+                              _mm512_cmpgt_epi32_mask(starts, _mm512_set1_epi32(last));
+    if (last < base || std::size_t(last - base) + 4 > 64 || outside != 0)
+        return false;
+    __m512i low, high;
+    LoadWindow(in + base, std::size_t(last - base) + 4, low, high);
+    // Words 2i and 2i + 1: window values start_i - base and the one after.
+    const __m512i offsets = _mm512_sub_epi32(starts, _mm512_set1_epi32(base));
+    __m512i index = _mm512_add_epi32(_mm512_add_epi32(offsets, _mm512_slli_epi32(offsets, 16)), _mm512_set1_epi32(1 << 16));
+    // Output i's weight pair p is 32-bit word 2i + p of its sixteen's weights.
+    const std::int16_t* w = taps.m_pWeights + 4 * k;
+    const __m512i first = Load(w), second = Load(w + 32);
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    __m512i sums = _mm512_madd_epi16(_mm512_permutex2var_epi16(low, index, high),
+                                     _mm512_permutex2var_epi32(first, even, second));
+    index = _mm512_add_epi16(index, _mm512_set1_epi16(2));
+    sums = _mm512_add_epi32(sums, _mm512_madd_epi16(_mm512_permutex2var_epi16(low, index, high),
+                                                    _mm512_permutex2var_epi32(first, _mm512_add_epi32(even, _mm512_set1_epi32(1)), second)));
+    const __m512i values = _mm512_srai_epi32(_mm512_add_epi32(sums, _mm512_set1_epi32(1 << 19)), 20);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_cvtusepi32_epi8(_mm512_max_epi32(values, _mm512_setzero_si512())));
+    return true;
+}
+
+} // namespace
+
+ORBEL_AVX512 void ResizeColumnsBgraAvx512(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps,
+                                          std::uint16_t* out, std::size_t pixels) noexcept
+{
+    std::size_t x = 0;
+    if (taps == 2 && weights[0] == 8192 && weights[1] == 8192) {
+        // Two halves: (8192 a + 8192 b + 2^13) >> 14 is the rounded-up mean.
+        for (; x + 16 <= pixels; x += 16) {
+            __m512i a[2], b[2];
+            Premultiply(Load(rows[0] + 4 * x), a[0], a[1]);
+            Premultiply(Load(rows[1] + 4 * x), b[0], b[1]);
+            StoreInOrder(out + 4 * x, _mm512_avg_epu16(a[0], b[0]), _mm512_avg_epu16(a[1], b[1]));
+        }
+    } else {
+        for (; x + 16 <= pixels; x += 16) {
+            if (AllOpaque(rows, taps, 4 * x))
+                OpaqueColumns(rows, weights, taps, out + 4 * x, 4 * x);
+            else
+                PremultipliedColumns(rows, weights, taps, out + 4 * x, 4 * x);
+        }
+    }
+    ResizeColumnsBgraSse2(rows, weights, taps, out, pixels, x);
+}
+
+ORBEL_AVX512 void ResizeColumnsAvx512(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps,
+                                      std::int16_t* out, std::size_t count) noexcept
+{
+    std::size_t x = 0;
+    if (taps == 2 && weights[0] == 8192 && weights[1] == 8192) {
+        // Two halves: (8192 a + 8192 b + 2^7) >> 8 is 32 (a + b) exactly.
+        for (; x + 32 <= count; x += 32) {
+            const __m512i a = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[0] + x)));
+            const __m512i b = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[1] + x)));
+            _mm512_storeu_si512(out + x, _mm512_slli_epi16(_mm512_add_epi16(a, b), 5));
+        }
+    }
+    const __m512i round = _mm512_set1_epi32(1 << 7);
+    for (; x + 64 <= count; x += 64) {
+        __m512i sums[4] = {round, round, round, round};
+        AddTapPairs(rows, weights, taps, x, sums);
+        StoreInOrder(out + x, _mm512_packs_epi32(_mm512_srai_epi32(sums[0], 8), _mm512_srai_epi32(sums[1], 8)),
+                     _mm512_packs_epi32(_mm512_srai_epi32(sums[2], 8), _mm512_srai_epi32(sums[3], 8)));
+    }
+    ResizeColumnsSse2(rows, weights, taps, out, count, x);
+}
+
+namespace {
+
+// The BGRA row pass of a stride of kStride.
+template <std::size_t kStride>
+ORBEL_KERNEL_INLINE ORBEL_AVX512 void RowBgra(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
+{
+    std::size_t k = 0;
+    for (; k + 8 <= taps.m_nCount; k += 8) {
+        __m512i a, b;
+        if (EightBgraSums<kStride>(in, taps, k, a, b)) {
+            StoreEightOutputs(out + 4 * k, a, b);
+            continue;
+        }
+        const ResizeTaps eight{taps.m_pStarts + k, taps.m_pWeights + k * kStride, kStride, 8};
+        ResizeRowBgraAvx2(in, eight, out + 4 * k);
+    }
+    const ResizeTaps rest{taps.m_pStarts + k, taps.m_pWeights + k * kStride, kStride, taps.m_nCount - k};
+    ResizeRowBgraAvx2(in, rest, out + 4 * k);
+}
+
+} // namespace
+
+ORBEL_AVX512 void ResizeRowBgraAvx512(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
+{
+    switch (taps.m_nStride) {
+    case 2: RowBgra<2>(in, taps, out); return;
+    case 4: RowBgra<4>(in, taps, out); return;
+    case 6: RowBgra<6>(in, taps, out); return;
+    case 8: RowBgra<8>(in, taps, out); return;
+    default: ResizeRowBgraAvx2(in, taps, out); return;
+    }
+}
+
+ORBEL_AVX512 void ResizeRowAvx512(const std::int16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
+{
+    std::size_t k = 0;
+    if (taps.m_nStride == 4) {
+        for (; k + 16 <= taps.m_nCount; k += 16)
+            if (!SixteenPlaneOutputs(in, taps, k, out + k)) {
+                const ResizeTaps sixteen{taps.m_pStarts + k, taps.m_pWeights + 4 * k, 4, 16};
+                ResizeRowAvx2(in, sixteen, out + k);
+            }
+    }
+    const ResizeTaps rest{taps.m_pStarts + k, taps.m_pWeights + k * taps.m_nStride, taps.m_nStride, taps.m_nCount - k};
+    ResizeRowAvx2(in, rest, out + k);
+}
+
+#endif
