@@ -1,12 +1,13 @@
 // ResizeRow.h with AVX-512 (F, BW, VL). The columns passes are the AVX2 kernels' arithmetic
 // in each 128-bit lane of 512-bit registers, sixteen pixels (BGRA) or sixty-four values
 // (planes) a step, the lanes put back in order when stored. The row passes gather each
-// output's taps from a window of the input row with word permutes instead of one load per
-// output: the window spans the inputs that a group of outputs reads (first start to last
-// start plus the stride), loaded under a lane mask so that nothing past the last of them
-// is read; a group whose window is wider than the registers hold is left to the AVX2 or
-// SSE2 kernel. Their sums are those of the AVX2 and SSE2 kernels term for term, so the
-// bytes are theirs. The rows' last values take the AVX2 or SSE2 kernels.
+// output's taps from a window of the input row with 64-bit (BGRA pixels) and 32-bit (pairs
+// of plane values) permutes instead of loads per output: the window spans the inputs that
+// a group of outputs reads (first start to last start plus the stride), loaded under a
+// lane mask so that nothing past the last of them is read; a group whose window is wider
+// than the registers hold is left to the AVX2 kernel. Their sums are those of the AVX2 and
+// SSE2 kernels term for term, so the bytes are theirs. The rows' last values take the AVX2
+// or SSE2 kernels.
 #include "PixelKernels.h"
 
 #if defined(ORBEL_HAVE_AVX512)
@@ -139,23 +140,21 @@ ORBEL_KERNEL_INLINE ORBEL_AVX512 __m512i Unpremultiply(__m512i p) noexcept
     return _mm512_cvttps_epi32(_mm512_div_ps(_mm512_cvtepi32_ps(numerator), _mm512_cvtepi32_ps(divisor)));
 }
 
-// Spreads the 32-bit lanes 0 ... 3 (when second, 4 ... 7) of v over the 16-bit words of
-// the four 128-bit lanes of the result, lane i taking lane i's (i + 4's) low word.
-template <bool second>
-ORBEL_KERNEL_INLINE ORBEL_AVX512 __m512i SpreadLanes(__m512i v) noexcept
+// The pixels of the window (low, high) that the 64-bit words of pixels index, in pairs
+// per 128-bit lane, as b0 b1 g0 g1 r0 r1 a0 a1 less 32768 in signed 16-bit values.
+ORBEL_KERNEL_INLINE ORBEL_AVX512 __m512i PixelPairs(__m512i low, __m512i high, __m512i pixels) noexcept
 {
-    constexpr int o = second ? 8 : 0;
-    const __m512i lanes = _mm512_setr_epi32(o * 0x10001, o * 0x10001, o * 0x10001, o * 0x10001, (o + 2) * 0x10001,
-                                            (o + 2) * 0x10001, (o + 2) * 0x10001, (o + 2) * 0x10001, (o + 4) * 0x10001,
-                                            (o + 4) * 0x10001, (o + 4) * 0x10001, (o + 4) * 0x10001, (o + 6) * 0x10001,
-                                            (o + 6) * 0x10001, (o + 6) * 0x10001, (o + 6) * 0x10001);
-    return _mm512_permutexvar_epi16(lanes, v);
+    const __m512i order = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15));
+    const __m512i flip = _mm512_set1_epi16(static_cast<short>(0x8000));
+    return _mm512_xor_si512(_mm512_shuffle_epi8(_mm512_permutex2var_epi64(low, pixels, high), order), flip);
 }
 
 // The BGRA row pass's unshifted sums 2^14 P + r (plus 2^29, as the SSE2 kernel's) of
 // outputs k ... k + 7 of a stride of kStride (at most 8), outputs k ... k + 3 in a and the
 // others in b, output j's channels in a 128-bit lane; false (nothing made) when their taps
-// do not lie within sixteen pixels of the first start.
+// do not lie within sixteen pixels of the first start. A pixel's four values are one
+// 64-bit word of the window, so each output's pair of pixels is gathered by 64-bit
+// permutes and then interleaved within its lane.
 template <std::size_t kStride>
 ORBEL_KERNEL_INLINE ORBEL_AVX512 bool EightBgraSums(const std::uint16_t* in, const ResizeTaps& taps, std::size_t k,
                                                     __m512i& a, __m512i& b) noexcept
@@ -170,15 +169,14 @@ ORBEL_KERNEL_INLINE ORBEL_AVX512 bool EightBgraSums(const std::uint16_t* in, con
         return false;
     __m512i low, high;
     LoadWindow(in + 4 * static_cast<std::size_t>(base), 4 * (std::size_t(last - base) + kStride), low, high);
-    const __m512i flip = _mm512_set1_epi16(static_cast<short>(0x8000));
-    low = _mm512_xor_si512(low, flip);
-    high = _mm512_xor_si512(high, flip);
-    // Word 2c + tap of an output's lane: value c of window pixel (start - base) + tap, as
-    // 4 (start - base) + 4 tap + c.
-    const __m512i offsets = _mm512_zextsi256_si512(_mm256_slli_epi32(_mm256_sub_epi32(starts, _mm256_set1_epi32(base)), 2));
-    const __m512i pattern = _mm512_broadcast_i32x4(_mm_setr_epi16(0, 4, 1, 5, 2, 6, 3, 7));
-    __m512i indexA = _mm512_add_epi16(SpreadLanes<false>(offsets), pattern);
-    __m512i indexB = _mm512_add_epi16(SpreadLanes<true>(offsets), pattern);
+    // 64-bit words 2i and 2i + 1 of a: window pixels start_i - base and the one after (the
+    // permute reads the low 32 bits of each index); of b the same for outputs 4 ... 7.
+    const __m512i offsets = _mm512_zextsi256_si512(_mm256_sub_epi32(starts, _mm256_set1_epi32(base)));
+    const __m512i next = _mm512_setr_epi32(0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0);
+    __m512i pixelsA = _mm512_add_epi32(
+        _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 0, 0, 0, 1, 0, 1, 0, 2, 0, 2, 0, 3, 0, 3, 0), offsets), next);
+    __m512i pixelsB = _mm512_add_epi32(
+        _mm512_permutexvar_epi32(_mm512_setr_epi32(4, 0, 4, 0, 5, 0, 5, 0, 6, 0, 6, 0, 7, 0, 7, 0), offsets), next);
     // Output j's weight pair of tap pair p is 32-bit word j x kStride / 2 + p of the eight's
     // weights (8 x kStride 16-bit words).
     const std::int16_t* w = taps.m_pWeights + k * kStride;
@@ -189,12 +187,15 @@ ORBEL_KERNEL_INLINE ORBEL_AVX512 bool EightBgraSums(const std::uint16_t* in, con
     __m512i pairB = _mm512_add_epi32(pairA, _mm512_set1_epi32(4 * h));
     a = b = _mm512_set1_epi32((1 << 29) + (1 << 13));
     for (std::size_t t = 0; t < kStride; t += 2) {
-        a = _mm512_add_epi32(a, _mm512_madd_epi16(_mm512_permutex2var_epi16(low, indexA, high),
-                                                  _mm512_permutex2var_epi32(weights0, pairA, weights1)));
-        b = _mm512_add_epi32(b, _mm512_madd_epi16(_mm512_permutex2var_epi16(low, indexB, high),
-                                                  _mm512_permutex2var_epi32(weights0, pairB, weights1)));
-        indexA = _mm512_add_epi16(indexA, _mm512_set1_epi16(8));
-        indexB = _mm512_add_epi16(indexB, _mm512_set1_epi16(8));
+        const __m512i weightsA = kStride <= 4 ? _mm512_permutexvar_epi32(pairA, weights0)
+                                              : _mm512_permutex2var_epi32(weights0, pairA, weights1);
+        const __m512i weightsB = kStride <= 4 ? _mm512_permutexvar_epi32(pairB, weights0)
+                                              : _mm512_permutex2var_epi32(weights0, pairB, weights1);
+        a = _mm512_add_epi32(a, _mm512_madd_epi16(PixelPairs(low, high, pixelsA), weightsA));
+        b = _mm512_add_epi32(b, _mm512_madd_epi16(PixelPairs(low, high, pixelsB), weightsB));
+        const __m512i two = _mm512_set1_epi64(2);
+        pixelsA = _mm512_add_epi32(pixelsA, two);
+        pixelsB = _mm512_add_epi32(pixelsB, two);
         pairA = _mm512_add_epi32(pairA, _mm512_set1_epi32(1));
         pairB = _mm512_add_epi32(pairB, _mm512_set1_epi32(1));
     }
@@ -207,19 +208,28 @@ ORBEL_KERNEL_INLINE ORBEL_AVX512 void StoreEightOutputs(BYTE* out, __m512i a, __
 {
     constexpr int kOpaque = (kOpaqueSum << 14) + (1 << 13);
     const __m512i alpha = _mm512_setr_epi32(0, 0, 0, kOpaque, 0, 0, 0, kOpaque, 0, 0, 0, kOpaque, 0, 0, 0, kOpaque);
-    auto* target = reinterpret_cast<__m128i*>(out);
+    __m512i first, second;
     if (_mm512_cmpneq_epi32_mask(_mm512_and_si512(_mm512_and_si512(a, b), alpha), alpha) == 0) {
         const __m512i half = _mm512_set1_epi32(1 << 21);
-        _mm_storeu_si128(target, _mm512_cvtusepi32_epi8(_mm512_srli_epi32(_mm512_add_epi32(a, half), 22)));
-        _mm_storeu_si128(target + 1, _mm512_cvtusepi32_epi8(_mm512_srli_epi32(_mm512_add_epi32(b, half), 22)));
-        return;
+        first = _mm512_srli_epi32(_mm512_add_epi32(a, half), 22);
+        second = _mm512_srli_epi32(_mm512_add_epi32(b, half), 22);
+    } else {
+        first = Unpremultiply(_mm512_srli_epi32(a, 14));
+        second = Unpremultiply(_mm512_srli_epi32(b, 14));
     }
-    _mm_storeu_si128(target, _mm512_cvtusepi32_epi8(Unpremultiply(_mm512_srli_epi32(a, 14))));
-    _mm_storeu_si128(target + 1, _mm512_cvtusepi32_epi8(Unpremultiply(_mm512_srli_epi32(b, 14))));
+    // Lane i of the packed bytes holds output i in its first 32-bit word and output i + 4
+    // in its second.
+    const __m512i bytes = _mm512_packus_epi16(_mm512_packus_epi32(first, second), _mm512_setzero_si512());
+    const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 0, 0, 0, 0, 0, 0, 0, 0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_castsi512_si256(_mm512_permutexvar_epi32(order, bytes)));
 }
 
 // Plane outputs k ... k + 15 of stride 4, stored in order; false (nothing made) when their
-// taps do not lie within 64 values of the first start.
+// taps do not lie within 32 values of the first start. Each output's pairs of values are
+// 32-bit words of the window taken from its start (even starts) or from one value on (odd
+// starts), gathered by 32-bit permutes. With kTwoTaps the weights of the second pair are 0
+// and it is skipped.
+template <bool kTwoTaps>
 ORBEL_KERNEL_INLINE ORBEL_AVX512 bool SixteenPlaneOutputs(const std::int16_t* in, const ResizeTaps& taps,
                                                           std::size_t k, BYTE* out) noexcept
 {
@@ -227,25 +237,55 @@ ORBEL_KERNEL_INLINE ORBEL_AVX512 bool SixteenPlaneOutputs(const std::int16_t* in
     const std::int32_t base = taps.m_pStarts[k], last = taps.m_pStarts[k + 15];
     const __mmask16 outside = _mm512_cmplt_epi32_mask(starts, _mm512_set1_epi32(base)) |
                               _mm512_cmpgt_epi32_mask(starts, _mm512_set1_epi32(last));
-    if (last < base || std::size_t(last - base) + 4 > 64 || outside != 0)
+    if (last < base || std::size_t(last - base) + 4 > 32 || outside != 0)
         return false;
-    __m512i low, high;
-    LoadWindow(in + base, std::size_t(last - base) + 4, low, high);
-    // Words 2i and 2i + 1: window values start_i - base and the one after.
+    const std::size_t n = std::size_t(last - base) + 4;
+    const __m512i even = _mm512_maskz_loadu_epi16(Lowest32(n), in + base);
+    const __m512i odd = _mm512_maskz_loadu_epi16(Lowest32(n - 1), in + base + 1);
+    // Pair p of output i: 32-bit word (o >> 1) + p of even when o = start_i - base is even,
+    // of odd when it is odd (bit 4 of the index chooses odd).
     const __m512i offsets = _mm512_sub_epi32(starts, _mm512_set1_epi32(base));
-    __m512i index = _mm512_add_epi32(_mm512_add_epi32(offsets, _mm512_slli_epi32(offsets, 16)), _mm512_set1_epi32(1 << 16));
+    const __m512i first = _mm512_add_epi32(_mm512_srli_epi32(offsets, 1),
+                                           _mm512_slli_epi32(_mm512_and_si512(offsets, _mm512_set1_epi32(1)), 4));
     // Output i's weight pair p is 32-bit word 2i + p of its sixteen's weights.
     const std::int16_t* w = taps.m_pWeights + 4 * k;
-    const __m512i first = Load(w), second = Load(w + 32);
-    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-    __m512i sums = _mm512_madd_epi16(_mm512_permutex2var_epi16(low, index, high),
-                                     _mm512_permutex2var_epi32(first, even, second));
-    index = _mm512_add_epi16(index, _mm512_set1_epi16(2));
-    sums = _mm512_add_epi32(sums, _mm512_madd_epi16(_mm512_permutex2var_epi16(low, index, high),
-                                                    _mm512_permutex2var_epi32(first, _mm512_add_epi32(even, _mm512_set1_epi32(1)), second)));
+    const __m512i weights0 = Load(w), weights1 = Load(w + 32);
+    const __m512i evenPairs = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    __m512i sums = _mm512_madd_epi16(_mm512_permutex2var_epi32(even, first, odd),
+                                     _mm512_permutex2var_epi32(weights0, evenPairs, weights1));
+    if (!kTwoTaps) {
+        const __m512i second = _mm512_add_epi32(first, _mm512_set1_epi32(1));
+        const __m512i oddPairs = _mm512_add_epi32(evenPairs, _mm512_set1_epi32(1));
+        sums = _mm512_add_epi32(sums, _mm512_madd_epi16(_mm512_permutex2var_epi32(even, second, odd),
+                                                        _mm512_permutex2var_epi32(weights0, oddPairs, weights1)));
+    }
     const __m512i values = _mm512_srai_epi32(_mm512_add_epi32(sums, _mm512_set1_epi32(1 << 19)), 20);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_cvtusepi32_epi8(_mm512_max_epi32(values, _mm512_setzero_si512())));
     return true;
+}
+
+// The plane row pass of stride 4 from output k on, sixteen at a time.
+template <bool kTwoTaps>
+ORBEL_KERNEL_INLINE ORBEL_AVX512 std::size_t PlaneRowOfFourTaps(const std::int16_t* in, const ResizeTaps& taps,
+                                                                BYTE* out) noexcept
+{
+    std::size_t k = 0;
+    for (; k + 16 <= taps.m_nCount; k += 16)
+        if (!SixteenPlaneOutputs<kTwoTaps>(in, taps, k, out + k)) {
+            const ResizeTaps sixteen{taps.m_pStarts + k, taps.m_pWeights + 4 * k, 4, 16, taps.m_nTaps};
+            ResizeRowAvx2(in, sixteen, out + k);
+        }
+    return k;
+}
+
+// Whether groups of outputs starts, first to last, span on average at most span inputs:
+// whether the window steps are worth trying at all (each group is checked again).
+inline bool NarrowSpans(const ResizeTaps& taps, std::size_t outputs, std::size_t span) noexcept
+{
+    if (taps.m_nCount < outputs)
+        return false;
+    const std::int64_t whole = std::int64_t(taps.m_pStarts[taps.m_nCount - 1]) - taps.m_pStarts[0];
+    return whole * std::int64_t(outputs - 1) <= std::int64_t(span) * std::int64_t(taps.m_nCount - 1);
 }
 
 } // namespace
@@ -302,16 +342,20 @@ template <std::size_t kStride>
 ORBEL_KERNEL_INLINE ORBEL_AVX512 void RowBgra(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
 {
     std::size_t k = 0;
+    if (!NarrowSpans(taps, 8, 16 - kStride)) {
+        ResizeRowBgraAvx2(in, taps, out);
+        return;
+    }
     for (; k + 8 <= taps.m_nCount; k += 8) {
         __m512i a, b;
         if (EightBgraSums<kStride>(in, taps, k, a, b)) {
             StoreEightOutputs(out + 4 * k, a, b);
             continue;
         }
-        const ResizeTaps eight{taps.m_pStarts + k, taps.m_pWeights + k * kStride, kStride, 8};
+        const ResizeTaps eight{taps.m_pStarts + k, taps.m_pWeights + k * kStride, kStride, 8, taps.m_nTaps};
         ResizeRowBgraAvx2(in, eight, out + 4 * k);
     }
-    const ResizeTaps rest{taps.m_pStarts + k, taps.m_pWeights + k * kStride, kStride, taps.m_nCount - k};
+    const ResizeTaps rest{taps.m_pStarts + k, taps.m_pWeights + k * kStride, kStride, taps.m_nCount - k, taps.m_nTaps};
     ResizeRowBgraAvx2(in, rest, out + 4 * k);
 }
 
@@ -319,8 +363,8 @@ ORBEL_KERNEL_INLINE ORBEL_AVX512 void RowBgra(const std::uint16_t* in, const Res
 
 ORBEL_AVX512 void ResizeRowBgraAvx512(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
 {
+    // Two taps gather faster with the AVX2 kernel's loads than through a window.
     switch (taps.m_nStride) {
-    case 2: RowBgra<2>(in, taps, out); return;
     case 4: RowBgra<4>(in, taps, out); return;
     case 6: RowBgra<6>(in, taps, out); return;
     case 8: RowBgra<8>(in, taps, out); return;
@@ -331,14 +375,10 @@ ORBEL_AVX512 void ResizeRowBgraAvx512(const std::uint16_t* in, const ResizeTaps&
 ORBEL_AVX512 void ResizeRowAvx512(const std::int16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
 {
     std::size_t k = 0;
-    if (taps.m_nStride == 4) {
-        for (; k + 16 <= taps.m_nCount; k += 16)
-            if (!SixteenPlaneOutputs(in, taps, k, out + k)) {
-                const ResizeTaps sixteen{taps.m_pStarts + k, taps.m_pWeights + 4 * k, 4, 16};
-                ResizeRowAvx2(in, sixteen, out + k);
-            }
-    }
-    const ResizeTaps rest{taps.m_pStarts + k, taps.m_pWeights + k * taps.m_nStride, taps.m_nStride, taps.m_nCount - k};
+    if (taps.m_nStride == 4 && NarrowSpans(taps, 16, 28))
+        k = taps.m_nTaps <= 2 ? PlaneRowOfFourTaps<true>(in, taps, out) : PlaneRowOfFourTaps<false>(in, taps, out);
+    const ResizeTaps rest{taps.m_pStarts + k, taps.m_pWeights + k * taps.m_nStride, taps.m_nStride, taps.m_nCount - k,
+                          taps.m_nTaps};
     ResizeRowAvx2(in, rest, out + k);
 }
 
