@@ -149,15 +149,24 @@ ORBEL_KERNEL_INLINE ORBEL_AVX512 __m512i PixelPairs(__m512i low, __m512i high, _
     return _mm512_xor_si512(_mm512_shuffle_epi8(_mm512_permutex2var_epi64(low, pixels, high), order), flip);
 }
 
-// The BGRA row pass's unshifted sums 2^14 P + r (plus 2^29, as the SSE2 kernel's) of
-// outputs k ... k + 7 of a stride of kStride (at most 8), outputs k ... k + 3 in a and the
-// others in b, output j's channels in a 128-bit lane; false (nothing made) when their taps
-// do not lie within sixteen pixels of the first start. A pixel's four values are one
-// 64-bit word of the window, so each output's pair of pixels is gathered by 64-bit
-// permutes and then interleaved within its lane.
+// How outputs k ... k + 7 of a BGRA row pass of stride kStride (at most 8) read a window
+// of the row, the same for every row: the window's first pixel and its values, the 64-bit
+// window words of each output's first pair of pixels (outputs k ... k + 3 in A, their
+// 128-bit lanes in order, the others in B), and the weight pairs of every tap pair, each
+// in its output's lane.
 template <std::size_t kStride>
-ORBEL_KERNEL_INLINE ORBEL_AVX512 bool EightBgraSums(const std::uint16_t* in, const ResizeTaps& taps, std::size_t k,
-                                                    __m512i& a, __m512i& b) noexcept
+struct BgraGroup {
+    std::size_t m_nBase;
+    std::size_t m_nValues;
+    __m512i m_oPixelsA, m_oPixelsB;
+    __m512i m_oWeightsA[kStride / 2], m_oWeightsB[kStride / 2];
+};
+
+// The group of outputs k ... k + 7; false when their taps do not lie within sixteen
+// pixels of the first start.
+template <std::size_t kStride>
+ORBEL_KERNEL_INLINE ORBEL_AVX512 bool PrepareBgraGroup(const ResizeTaps& taps, std::size_t k,
+                                                       BgraGroup<kStride>& group) noexcept
 {
     static_assert(kStride % 2 == 0 && kStride <= 8);
     const __m256i starts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps.m_pStarts + k));
@@ -167,15 +176,15 @@ ORBEL_KERNEL_INLINE ORBEL_AVX512 bool EightBgraSums(const std::uint16_t* in, con
                              _mm256_cmpgt_epi32_mask(starts, _mm256_set1_epi32(last));
     if (last < base || std::size_t(last - base) + kStride > 16 || outside != 0)
         return false;
-    __m512i low, high;
-    LoadWindow(in + 4 * static_cast<std::size_t>(base), 4 * (std::size_t(last - base) + kStride), low, high);
-    // 64-bit words 2i and 2i + 1 of a: window pixels start_i - base and the one after (the
-    // permute reads the low 32 bits of each index); of b the same for outputs 4 ... 7.
+    group.m_nBase = static_cast<std::size_t>(base);
+    group.m_nValues = 4 * (std::size_t(last - base) + kStride);
+    // 64-bit words 2i and 2i + 1: window pixels start_i - base and the one after (the
+    // permute reads the low 32 bits of each index).
     const __m512i offsets = _mm512_zextsi256_si512(_mm256_sub_epi32(starts, _mm256_set1_epi32(base)));
     const __m512i next = _mm512_setr_epi32(0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0);
-    __m512i pixelsA = _mm512_add_epi32(
+    group.m_oPixelsA = _mm512_add_epi32(
         _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 0, 0, 0, 1, 0, 1, 0, 2, 0, 2, 0, 3, 0, 3, 0), offsets), next);
-    __m512i pixelsB = _mm512_add_epi32(
+    group.m_oPixelsB = _mm512_add_epi32(
         _mm512_permutexvar_epi32(_mm512_setr_epi32(4, 0, 4, 0, 5, 0, 5, 0, 6, 0, 6, 0, 7, 0, 7, 0), offsets), next);
     // Output j's weight pair of tap pair p is 32-bit word j x kStride / 2 + p of the eight's
     // weights (8 x kStride 16-bit words).
@@ -185,21 +194,32 @@ ORBEL_KERNEL_INLINE ORBEL_AVX512 bool EightBgraSums(const std::uint16_t* in, con
     constexpr int h = static_cast<int>(kStride / 2);
     __m512i pairA = _mm512_setr_epi32(0, 0, 0, 0, h, h, h, h, 2 * h, 2 * h, 2 * h, 2 * h, 3 * h, 3 * h, 3 * h, 3 * h);
     __m512i pairB = _mm512_add_epi32(pairA, _mm512_set1_epi32(4 * h));
-    a = b = _mm512_set1_epi32((1 << 29) + (1 << 13));
-    for (std::size_t t = 0; t < kStride; t += 2) {
-        const __m512i weightsA = kStride <= 4 ? _mm512_permutexvar_epi32(pairA, weights0)
-                                              : _mm512_permutex2var_epi32(weights0, pairA, weights1);
-        const __m512i weightsB = kStride <= 4 ? _mm512_permutexvar_epi32(pairB, weights0)
-                                              : _mm512_permutex2var_epi32(weights0, pairB, weights1);
-        a = _mm512_add_epi32(a, _mm512_madd_epi16(PixelPairs(low, high, pixelsA), weightsA));
-        b = _mm512_add_epi32(b, _mm512_madd_epi16(PixelPairs(low, high, pixelsB), weightsB));
-        const __m512i two = _mm512_set1_epi64(2);
-        pixelsA = _mm512_add_epi32(pixelsA, two);
-        pixelsB = _mm512_add_epi32(pixelsB, two);
+    for (std::size_t p = 0; p < kStride / 2; ++p) {
+        group.m_oWeightsA[p] = _mm512_permutex2var_epi32(weights0, pairA, weights1);
+        group.m_oWeightsB[p] = _mm512_permutex2var_epi32(weights0, pairB, weights1);
         pairA = _mm512_add_epi32(pairA, _mm512_set1_epi32(1));
         pairB = _mm512_add_epi32(pairB, _mm512_set1_epi32(1));
     }
     return true;
+}
+
+// The BGRA row pass's unshifted sums 2^14 P + r (plus 2^29, as the SSE2 kernel's) of a
+// group's outputs of the row in: the first four in a, the others in b.
+template <std::size_t kStride>
+ORBEL_KERNEL_INLINE ORBEL_AVX512 void BgraGroupSums(const std::uint16_t* in, const BgraGroup<kStride>& group, __m512i& a,
+                                                    __m512i& b) noexcept
+{
+    __m512i low, high;
+    LoadWindow(in + 4 * group.m_nBase, group.m_nValues, low, high);
+    __m512i pixelsA = group.m_oPixelsA, pixelsB = group.m_oPixelsB;
+    a = b = _mm512_set1_epi32((1 << 29) + (1 << 13));
+    for (std::size_t p = 0; p < kStride / 2; ++p) {
+        a = _mm512_add_epi32(a, _mm512_madd_epi16(PixelPairs(low, high, pixelsA), group.m_oWeightsA[p]));
+        b = _mm512_add_epi32(b, _mm512_madd_epi16(PixelPairs(low, high, pixelsB), group.m_oWeightsB[p]));
+        const __m512i two = _mm512_set1_epi64(2);
+        pixelsA = _mm512_add_epi32(pixelsA, two);
+        pixelsB = _mm512_add_epi32(pixelsB, two);
+    }
 }
 
 // The colours and alpha of eight outputs from their unshifted sums (outputs 0-3 in a, 4-7
@@ -337,39 +357,70 @@ ORBEL_AVX512 void ResizeColumnsAvx512(const BYTE* const* rows, const std::int16_
 
 namespace {
 
-// The BGRA row pass of a stride of kStride.
-template <std::size_t kStride>
-ORBEL_KERNEL_INLINE ORBEL_AVX512 void RowBgra(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
+// The BGRA row pass of a stride of kStride over kRows rows of the same taps.
+template <std::size_t kStride, std::size_t kRows>
+ORBEL_KERNEL_INLINE ORBEL_AVX512 void RowsBgra(const std::uint16_t* const (&in)[kRows], const ResizeTaps& taps,
+                                               BYTE* const (&out)[kRows]) noexcept
 {
     std::size_t k = 0;
-    if (!NarrowSpans(taps, 8, 16 - kStride)) {
-        ResizeRowBgraAvx2(in, taps, out);
-        return;
-    }
-    for (; k + 8 <= taps.m_nCount; k += 8) {
-        __m512i a, b;
-        if (EightBgraSums<kStride>(in, taps, k, a, b)) {
-            StoreEightOutputs(out + 4 * k, a, b);
-            continue;
+    if (NarrowSpans(taps, 8, 16 - kStride))
+        for (; k + 8 <= taps.m_nCount; k += 8) {
+            BgraGroup<kStride> group;
+            const bool windowed = PrepareBgraGroup<kStride>(taps, k, group);
+            for (std::size_t r = 0; r < kRows; ++r) {
+                if (windowed) {
+                    __m512i a, b;
+                    BgraGroupSums<kStride>(in[r], group, a, b);
+                    StoreEightOutputs(out[r] + 4 * k, a, b);
+                    continue;
+                }
+                const ResizeTaps eight{taps.m_pStarts + k, taps.m_pWeights + k * kStride, kStride, 8, taps.m_nTaps};
+                ResizeRowBgraAvx2(in[r], eight, out[r] + 4 * k);
+            }
         }
-        const ResizeTaps eight{taps.m_pStarts + k, taps.m_pWeights + k * kStride, kStride, 8, taps.m_nTaps};
-        ResizeRowBgraAvx2(in, eight, out + 4 * k);
-    }
     const ResizeTaps rest{taps.m_pStarts + k, taps.m_pWeights + k * kStride, kStride, taps.m_nCount - k, taps.m_nTaps};
-    ResizeRowBgraAvx2(in, rest, out + 4 * k);
+    for (std::size_t r = 0; r < kRows; ++r)
+        ResizeRowBgraAvx2(in[r], rest, out[r] + 4 * k);
+}
+
+// The BGRA row pass over kRows rows.
+template <std::size_t kRows>
+ORBEL_KERNEL_INLINE ORBEL_AVX512 void AnyRowsBgra(const std::uint16_t* const (&in)[kRows], const ResizeTaps& taps,
+                                                  BYTE* const (&out)[kRows]) noexcept
+{
+    switch (taps.m_nStride) {
+    case 2:
+        // One row of two taps gathers faster with the AVX2 kernel's loads than through a
+        // window it has to prepare.
+        if (kRows > 1) {
+            RowsBgra<2, kRows>(in, taps, out);
+            return;
+        }
+        break;
+    case 4: RowsBgra<4, kRows>(in, taps, out); return;
+    case 6: RowsBgra<6, kRows>(in, taps, out); return;
+    case 8: RowsBgra<8, kRows>(in, taps, out); return;
+    default: break;
+    }
+    for (std::size_t r = 0; r < kRows; ++r)
+        ResizeRowBgraAvx2(in[r], taps, out[r]);
 }
 
 } // namespace
 
 ORBEL_AVX512 void ResizeRowBgraAvx512(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
 {
-    // Two taps gather faster with the AVX2 kernel's loads than through a window.
-    switch (taps.m_nStride) {
-    case 4: RowBgra<4>(in, taps, out); return;
-    case 6: RowBgra<6>(in, taps, out); return;
-    case 8: RowBgra<8>(in, taps, out); return;
-    default: ResizeRowBgraAvx2(in, taps, out); return;
-    }
+    const std::uint16_t* const rows[1] = {in};
+    BYTE* const outs[1] = {out};
+    AnyRowsBgra<1>(rows, taps, outs);
+}
+
+ORBEL_AVX512 void ResizeRowBgraPairAvx512(const std::uint16_t* in0, const std::uint16_t* in1, const ResizeTaps& taps,
+                                          BYTE* out0, BYTE* out1) noexcept
+{
+    const std::uint16_t* const rows[2] = {in0, in1};
+    BYTE* const outs[2] = {out0, out1};
+    AnyRowsBgra<2>(rows, taps, outs);
 }
 
 ORBEL_AVX512 void ResizeRowAvx512(const std::int16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
