@@ -33,6 +33,10 @@
 using ResizeColumnsFunction = void (*)(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps,
                                        std::int16_t* out, std::size_t count) noexcept;
 using ResizeRowFunction = void (*)(const std::int16_t* in, const ResizeTaps& taps, BYTE* out) noexcept;
+// The plane row pass over two rows of the same taps: in0 into out0 and in1 into out1, the
+// bytes of two calls of the row pass.
+using ResizeRowPairFunction = void (*)(const std::int16_t* in0, const std::int16_t* in1, const ResizeTaps& taps,
+                                       BYTE* out0, BYTE* out1) noexcept;
 using ResizeColumnsBgraFunction = void (*)(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps,
                                            std::uint16_t* out, std::size_t pixels) noexcept;
 using ResizeRowBgraFunction = void (*)(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept;
@@ -54,6 +58,8 @@ using HalvePlaneFunction = void (*)(const BYTE* row0, const BYTE* row1, BYTE* ou
 void ResizeColumnsReference(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps, std::int16_t* out,
                             std::size_t count) noexcept;
 void ResizeRowReference(const std::int16_t* in, const ResizeTaps& taps, BYTE* out) noexcept;
+void ResizeRowPairReference(const std::int16_t* in0, const std::int16_t* in1, const ResizeTaps& taps, BYTE* out0,
+                            BYTE* out1) noexcept;
 void ResizeColumnsBgraReference(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps,
                                 std::uint16_t* out, std::size_t pixels) noexcept;
 void ResizeRowBgraReference(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept;
@@ -67,6 +73,7 @@ struct ResizeRowKernel {
     CpuLevel m_eLevel;
     ResizeColumnsFunction m_pColumns;
     ResizeRowFunction m_pRow;
+    ResizeRowPairFunction m_pRowPair;
     ResizeColumnsBgraFunction m_pColumnsBgra;
     ResizeRowBgraFunction m_pRowBgra;
     ResizeRowBgraPairFunction m_pRowBgraPair;

@@ -244,14 +244,24 @@ ORBEL_KERNEL_INLINE ORBEL_AVX512 void StoreEightOutputs(BYTE* out, __m512i a, __
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_castsi512_si256(_mm512_permutexvar_epi32(order, bytes)));
 }
 
-// Plane outputs k ... k + 15 of stride 4, stored in order; false (nothing made) when their
-// taps do not lie within 32 values of the first start. Each output's pairs of values are
+// How plane outputs k ... k + 15 of stride 4 read a window of the row, the same for every
+// row: the window's first value and its length, and for each pair of taps the 32-bit words
+// of the window each output takes, with their weights. Each output's pairs of values are
 // 32-bit words of the window taken from its start (even starts) or from one value on (odd
-// starts), gathered by 32-bit permutes. With kTwoTaps the weights of the second pair are 0
-// and it is skipped.
+// starts). With kTwoTaps the weights of the second pair are 0 and it is skipped.
 template <bool kTwoTaps>
-ORBEL_KERNEL_INLINE ORBEL_AVX512 bool SixteenPlaneOutputs(const std::int16_t* in, const ResizeTaps& taps,
-                                                          std::size_t k, BYTE* out) noexcept
+struct PlaneGroup {
+    std::size_t m_nBase;
+    std::size_t m_nValues;
+    __m512i m_oPairs[2];
+    __m512i m_oWeights[2];
+};
+
+// The group of outputs k ... k + 15; false when their taps do not lie within 32 values of
+// the first start.
+template <bool kTwoTaps>
+ORBEL_KERNEL_INLINE ORBEL_AVX512 bool PreparePlaneGroup(const ResizeTaps& taps, std::size_t k,
+                                                        PlaneGroup<kTwoTaps>& group) noexcept
 {
     const __m512i starts = Load(taps.m_pStarts + k);
     const std::int32_t base = taps.m_pStarts[k], last = taps.m_pStarts[k + 15];
@@ -259,42 +269,57 @@ ORBEL_KERNEL_INLINE ORBEL_AVX512 bool SixteenPlaneOutputs(const std::int16_t* in
                               _mm512_cmpgt_epi32_mask(starts, _mm512_set1_epi32(last));
     if (last < base || std::size_t(last - base) + 4 > 32 || outside != 0)
         return false;
-    const std::size_t n = std::size_t(last - base) + 4;
-    const __m512i even = _mm512_maskz_loadu_epi16(Lowest32(n), in + base);
-    const __m512i odd = _mm512_maskz_loadu_epi16(Lowest32(n - 1), in + base + 1);
-    // Pair p of output i: 32-bit word (o >> 1) + p of even when o = start_i - base is even,
-    // of odd when it is odd (bit 4 of the index chooses odd).
+    group.m_nBase = static_cast<std::size_t>(base);
+    group.m_nValues = std::size_t(last - base) + 4;
+    // Pair p of output i: 32-bit word (o >> 1) + p of the even window when o = start_i -
+    // base is even, of the odd one when it is odd (bit 4 of the index chooses odd).
     const __m512i offsets = _mm512_sub_epi32(starts, _mm512_set1_epi32(base));
-    const __m512i first = _mm512_add_epi32(_mm512_srli_epi32(offsets, 1),
-                                           _mm512_slli_epi32(_mm512_and_si512(offsets, _mm512_set1_epi32(1)), 4));
+    group.m_oPairs[0] = _mm512_add_epi32(_mm512_srli_epi32(offsets, 1),
+                                         _mm512_slli_epi32(_mm512_and_si512(offsets, _mm512_set1_epi32(1)), 4));
+    group.m_oPairs[1] = _mm512_add_epi32(group.m_oPairs[0], _mm512_set1_epi32(1));
     // Output i's weight pair p is 32-bit word 2i + p of its sixteen's weights.
     const std::int16_t* w = taps.m_pWeights + 4 * k;
     const __m512i weights0 = Load(w), weights1 = Load(w + 32);
     const __m512i evenPairs = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-    __m512i sums = _mm512_madd_epi16(_mm512_permutex2var_epi32(even, first, odd),
-                                     _mm512_permutex2var_epi32(weights0, evenPairs, weights1));
-    if (!kTwoTaps) {
-        const __m512i second = _mm512_add_epi32(first, _mm512_set1_epi32(1));
-        const __m512i oddPairs = _mm512_add_epi32(evenPairs, _mm512_set1_epi32(1));
-        sums = _mm512_add_epi32(sums, _mm512_madd_epi16(_mm512_permutex2var_epi32(even, second, odd),
-                                                        _mm512_permutex2var_epi32(weights0, oddPairs, weights1)));
-    }
-    const __m512i values = _mm512_srai_epi32(_mm512_add_epi32(sums, _mm512_set1_epi32(1 << 19)), 20);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_cvtusepi32_epi8(_mm512_max_epi32(values, _mm512_setzero_si512())));
+    group.m_oWeights[0] = _mm512_permutex2var_epi32(weights0, evenPairs, weights1);
+    group.m_oWeights[1] = _mm512_permutex2var_epi32(weights0, _mm512_add_epi32(evenPairs, _mm512_set1_epi32(1)), weights1);
     return true;
 }
 
-// The plane row pass of stride 4 from output k on, sixteen at a time.
+// A group's sixteen outputs of the row in, stored in order at out.
 template <bool kTwoTaps>
-ORBEL_KERNEL_INLINE ORBEL_AVX512 std::size_t PlaneRowOfFourTaps(const std::int16_t* in, const ResizeTaps& taps,
-                                                                BYTE* out) noexcept
+ORBEL_KERNEL_INLINE ORBEL_AVX512 void PlaneGroupOutputs(const std::int16_t* in, const PlaneGroup<kTwoTaps>& group,
+                                                        BYTE* out) noexcept
+{
+    const __m512i even = _mm512_maskz_loadu_epi16(Lowest32(group.m_nValues), in + group.m_nBase);
+    const __m512i odd = _mm512_maskz_loadu_epi16(Lowest32(group.m_nValues - 1), in + group.m_nBase + 1);
+    __m512i sums = _mm512_madd_epi16(_mm512_permutex2var_epi32(even, group.m_oPairs[0], odd), group.m_oWeights[0]);
+    if (!kTwoTaps)
+        sums = _mm512_add_epi32(sums, _mm512_madd_epi16(_mm512_permutex2var_epi32(even, group.m_oPairs[1], odd),
+                                                        group.m_oWeights[1]));
+    const __m512i values = _mm512_srai_epi32(_mm512_add_epi32(sums, _mm512_set1_epi32(1 << 19)), 20);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_cvtusepi32_epi8(_mm512_max_epi32(values, _mm512_setzero_si512())));
+}
+
+// The plane row pass of stride 4 over kRows rows of the same taps, sixteen outputs at a
+// time; returns the outputs made.
+template <bool kTwoTaps, std::size_t kRows>
+ORBEL_KERNEL_INLINE ORBEL_AVX512 std::size_t PlaneRowsOfFourTaps(const std::int16_t* const (&in)[kRows],
+                                                                 const ResizeTaps& taps, BYTE* const (&out)[kRows]) noexcept
 {
     std::size_t k = 0;
-    for (; k + 16 <= taps.m_nCount; k += 16)
-        if (!SixteenPlaneOutputs<kTwoTaps>(in, taps, k, out + k)) {
+    for (; k + 16 <= taps.m_nCount; k += 16) {
+        PlaneGroup<kTwoTaps> group;
+        const bool windowed = PreparePlaneGroup<kTwoTaps>(taps, k, group);
+        for (std::size_t r = 0; r < kRows; ++r) {
+            if (windowed) {
+                PlaneGroupOutputs<kTwoTaps>(in[r], group, out[r] + k);
+                continue;
+            }
             const ResizeTaps sixteen{taps.m_pStarts + k, taps.m_pWeights + 4 * k, 4, 16, taps.m_nTaps};
-            ResizeRowAvx2(in, sixteen, out + k);
+            ResizeRowAvx2(in[r], sixteen, out[r] + k);
         }
+    }
     return k;
 }
 
@@ -423,14 +448,38 @@ ORBEL_AVX512 void ResizeRowBgraPairAvx512(const std::uint16_t* in0, const std::u
     AnyRowsBgra<2>(rows, taps, outs);
 }
 
-ORBEL_AVX512 void ResizeRowAvx512(const std::int16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
+namespace {
+
+// The plane row pass over kRows rows of the same taps.
+template <std::size_t kRows>
+ORBEL_KERNEL_INLINE ORBEL_AVX512 void AnyPlaneRows(const std::int16_t* const (&in)[kRows], const ResizeTaps& taps,
+                                                   BYTE* const (&out)[kRows]) noexcept
 {
     std::size_t k = 0;
     if (taps.m_nStride == 4 && NarrowSpans(taps, 16, 28))
-        k = taps.m_nTaps <= 2 ? PlaneRowOfFourTaps<true>(in, taps, out) : PlaneRowOfFourTaps<false>(in, taps, out);
+        k = taps.m_nTaps <= 2 ? PlaneRowsOfFourTaps<true, kRows>(in, taps, out)
+                              : PlaneRowsOfFourTaps<false, kRows>(in, taps, out);
     const ResizeTaps rest{taps.m_pStarts + k, taps.m_pWeights + k * taps.m_nStride, taps.m_nStride, taps.m_nCount - k,
                           taps.m_nTaps};
-    ResizeRowAvx2(in, rest, out + k);
+    for (std::size_t r = 0; r < kRows; ++r)
+        ResizeRowAvx2(in[r], rest, out[r] + k);
+}
+
+} // namespace
+
+ORBEL_AVX512 void ResizeRowAvx512(const std::int16_t* in, const ResizeTaps& taps, BYTE* out) noexcept
+{
+    const std::int16_t* const rows[1] = {in};
+    BYTE* const outs[1] = {out};
+    AnyPlaneRows<1>(rows, taps, outs);
+}
+
+ORBEL_AVX512 void ResizeRowPairAvx512(const std::int16_t* in0, const std::int16_t* in1, const ResizeTaps& taps,
+                                      BYTE* out0, BYTE* out1) noexcept
+{
+    const std::int16_t* const rows[2] = {in0, in1};
+    BYTE* const outs[2] = {out0, out1};
+    AnyPlaneRows<2>(rows, taps, outs);
 }
 
 #endif

@@ -486,25 +486,29 @@ TEST(ResizeRow, EveryKernelMatchesTheReferenceOverRandomTaps)
                             ResizeRowBgraReference(bgraIn.data(), t, expected.Data());
                         else
                             ResizeRowReference(planeIn.data(), t, expected.Data());
-                        // The pair form's second row: the first's pixels in reverse order.
-                        std::vector<std::uint16_t> second(bgraIn.rbegin(), bgraIn.rend());
-                        for (std::size_t i = 0; i + 4 <= second.size(); i += 4)
-                            std::reverse(second.begin() + static_cast<std::ptrdiff_t>(i),
-                                         second.begin() + static_cast<std::ptrdiff_t>(i + 4));
+                        // The pair forms' second rows: the first's pixels in reverse order.
+                        std::vector<std::uint16_t> bgraSecond(bgraIn.rbegin(), bgraIn.rend());
+                        for (std::size_t i = 0; i + 4 <= bgraSecond.size(); i += 4)
+                            std::reverse(bgraSecond.begin() + static_cast<std::ptrdiff_t>(i),
+                                         bgraSecond.begin() + static_cast<std::ptrdiff_t>(i + 4));
+                        const std::vector<std::int16_t> planeSecond(planeIn.rbegin(), planeIn.rend());
                         GuardedRow expectedSecond(channels * count, 0, 0x3C);
                         if (bgra)
-                            ResizeRowBgraReference(second.data(), t, expectedSecond.Data());
+                            ResizeRowBgraReference(bgraSecond.data(), t, expectedSecond.Data());
+                        else
+                            ResizeRowReference(planeSecond.data(), t, expectedSecond.Data());
                         for (const ResizeRowKernel& kernel : ResizeRowKernels()) {
                             GuardedRow out(channels * count, 0, 0x3C);
-                            if (bgra)
-                                kernel.m_pRowBgra(bgraIn.data(), t, out.Data());
-                            else
-                                kernel.m_pRow(planeIn.data(), t, out.Data());
-                            ASSERT_EQ(expected.All(), out.All()) << kernel.m_sName;
-                            if (!bgra)
-                                continue;
                             GuardedRow pairFirst(channels * count, 0, 0x3C), pairSecond(channels * count, 0, 0x3C);
-                            kernel.m_pRowBgraPair(bgraIn.data(), second.data(), t, pairFirst.Data(), pairSecond.Data());
+                            if (bgra) {
+                                kernel.m_pRowBgra(bgraIn.data(), t, out.Data());
+                                kernel.m_pRowBgraPair(bgraIn.data(), bgraSecond.data(), t, pairFirst.Data(),
+                                                      pairSecond.Data());
+                            } else {
+                                kernel.m_pRow(planeIn.data(), t, out.Data());
+                                kernel.m_pRowPair(planeIn.data(), planeSecond.data(), t, pairFirst.Data(), pairSecond.Data());
+                            }
+                            ASSERT_EQ(expected.All(), out.All()) << kernel.m_sName;
                             ASSERT_EQ(expected.All(), pairFirst.All()) << kernel.m_sName << ", pair";
                             ASSERT_EQ(expectedSecond.All(), pairSecond.All()) << kernel.m_sName << ", pair";
                         }
