@@ -413,15 +413,9 @@ template <std::size_t kRows>
 ORBEL_KERNEL_INLINE ORBEL_AVX512 void AnyRowsBgra(const std::uint16_t* const (&in)[kRows], const ResizeTaps& taps,
                                                   BYTE* const (&out)[kRows]) noexcept
 {
+    // Two taps (the stride of enlargements) gather faster with the AVX2 kernel's loads of
+    // each output's pair of pixels than through the window's 64-bit permutes.
     switch (taps.m_nStride) {
-    case 2:
-        // One row of two taps gathers faster with the AVX2 kernel's loads than through a
-        // window it has to prepare.
-        if (kRows > 1) {
-            RowsBgra<2, kRows>(in, taps, out);
-            return;
-        }
-        break;
     case 4: RowsBgra<4, kRows>(in, taps, out); return;
     case 6: RowsBgra<6, kRows>(in, taps, out); return;
     case 8: RowsBgra<8, kRows>(in, taps, out); return;
