@@ -245,14 +245,14 @@ ORBEL_KERNEL_INLINE ORBEL_AVX512 void StoreEightOutputs(BYTE* out, __m512i a, __
 }
 
 // How plane outputs k ... k + 15 of stride 4 read a window of the row, the same for every
-// row: the window's first value and its length, and for each pair of taps the 32-bit words
-// of the window each output takes, with their weights. Each output's pairs of values are
+// row: the window's first value and the lanes of its values, and for each pair of taps the
+// 32-bit words of the window each output takes, with their weights. Each output's pairs of values are
 // 32-bit words of the window taken from its start (even starts) or from one value on (odd
 // starts). With kTwoTaps the weights of the second pair are 0 and it is skipped.
 template <bool kTwoTaps>
 struct PlaneGroup {
     std::size_t m_nBase;
-    std::size_t m_nValues;
+    __mmask32 m_kEven, m_kOdd; // the window's values from m_nBase and from m_nBase + 1
     __m512i m_oPairs[2];
     __m512i m_oWeights[2];
 };
@@ -270,7 +270,8 @@ ORBEL_KERNEL_INLINE ORBEL_AVX512 bool PreparePlaneGroup(const ResizeTaps& taps, 
     if (last < base || std::size_t(last - base) + 4 > 32 || outside != 0)
         return false;
     group.m_nBase = static_cast<std::size_t>(base);
-    group.m_nValues = std::size_t(last - base) + 4;
+    group.m_kEven = Lowest32(std::size_t(last - base) + 4);
+    group.m_kOdd = Lowest32(std::size_t(last - base) + 3);
     // Pair p of output i: 32-bit word (o >> 1) + p of the even window when o = start_i -
     // base is even, of the odd one when it is odd (bit 4 of the index chooses odd).
     const __m512i offsets = _mm512_sub_epi32(starts, _mm512_set1_epi32(base));
@@ -291,8 +292,8 @@ template <bool kTwoTaps>
 ORBEL_KERNEL_INLINE ORBEL_AVX512 void PlaneGroupOutputs(const std::int16_t* in, const PlaneGroup<kTwoTaps>& group,
                                                         BYTE* out) noexcept
 {
-    const __m512i even = _mm512_maskz_loadu_epi16(Lowest32(group.m_nValues), in + group.m_nBase);
-    const __m512i odd = _mm512_maskz_loadu_epi16(Lowest32(group.m_nValues - 1), in + group.m_nBase + 1);
+    const __m512i even = _mm512_maskz_loadu_epi16(group.m_kEven, in + group.m_nBase);
+    const __m512i odd = _mm512_maskz_loadu_epi16(group.m_kOdd, in + group.m_nBase + 1);
     __m512i sums = _mm512_madd_epi16(_mm512_permutex2var_epi32(even, group.m_oPairs[0], odd), group.m_oWeights[0]);
     if (!kTwoTaps)
         sums = _mm512_add_epi32(sums, _mm512_madd_epi16(_mm512_permutex2var_epi32(even, group.m_oPairs[1], odd),
@@ -309,16 +310,16 @@ ORBEL_KERNEL_INLINE ORBEL_AVX512 std::size_t PlaneRowsOfFourTaps(const std::int1
 {
     std::size_t k = 0;
     for (; k + 16 <= taps.m_nCount; k += 16) {
+        // No call while a group is in use, so that its registers are not spilled.
         PlaneGroup<kTwoTaps> group;
-        const bool windowed = PreparePlaneGroup<kTwoTaps>(taps, k, group);
-        for (std::size_t r = 0; r < kRows; ++r) {
-            if (windowed) {
+        if (PreparePlaneGroup<kTwoTaps>(taps, k, group)) {
+            for (std::size_t r = 0; r < kRows; ++r)
                 PlaneGroupOutputs<kTwoTaps>(in[r], group, out[r] + k);
-                continue;
-            }
-            const ResizeTaps sixteen{taps.m_pStarts + k, taps.m_pWeights + 4 * k, 4, 16, taps.m_nTaps};
-            ResizeRowAvx2(in[r], sixteen, out[r] + k);
+            continue;
         }
+        const ResizeTaps sixteen{taps.m_pStarts + k, taps.m_pWeights + 4 * k, 4, 16, taps.m_nTaps};
+        for (std::size_t r = 0; r < kRows; ++r)
+            ResizeRowAvx2(in[r], sixteen, out[r] + k);
     }
     return k;
 }
@@ -390,18 +391,19 @@ ORBEL_KERNEL_INLINE ORBEL_AVX512 void RowsBgra(const std::uint16_t* const (&in)[
     std::size_t k = 0;
     if (NarrowSpans(taps, 8, 16 - kStride))
         for (; k + 8 <= taps.m_nCount; k += 8) {
+            // No call while a group is in use, so that its registers are not spilled.
             BgraGroup<kStride> group;
-            const bool windowed = PrepareBgraGroup<kStride>(taps, k, group);
-            for (std::size_t r = 0; r < kRows; ++r) {
-                if (windowed) {
+            if (PrepareBgraGroup<kStride>(taps, k, group)) {
+                for (std::size_t r = 0; r < kRows; ++r) {
                     __m512i a, b;
                     BgraGroupSums<kStride>(in[r], group, a, b);
                     StoreEightOutputs(out[r] + 4 * k, a, b);
-                    continue;
                 }
-                const ResizeTaps eight{taps.m_pStarts + k, taps.m_pWeights + k * kStride, kStride, 8, taps.m_nTaps};
-                ResizeRowBgraAvx2(in[r], eight, out[r] + 4 * k);
+                continue;
             }
+            const ResizeTaps eight{taps.m_pStarts + k, taps.m_pWeights + k * kStride, kStride, 8, taps.m_nTaps};
+            for (std::size_t r = 0; r < kRows; ++r)
+                ResizeRowBgraAvx2(in[r], eight, out[r] + 4 * k);
         }
     const ResizeTaps rest{taps.m_pStarts + k, taps.m_pWeights + k * kStride, kStride, taps.m_nCount - k, taps.m_nTaps};
     for (std::size_t r = 0; r < kRows; ++r)
