@@ -1,13 +1,14 @@
 // ResizeRow.h with AVX-512 (F, BW, VL). The columns passes are the AVX2 kernels' arithmetic
 // in each 128-bit lane of 512-bit registers, sixteen pixels (BGRA) or sixty-four values
-// (planes) a step, the lanes put back in order when stored. The row passes gather each
-// output's taps from a window of the input row with 64-bit (BGRA pixels) and 32-bit (pairs
-// of plane values) permutes instead of loads per output: the window spans the inputs that
-// a group of outputs reads (first start to last start plus the stride), loaded under a
-// lane mask so that nothing past the last of them is read; a group whose window is wider
-// than the registers hold is left to the AVX2 kernel. Their sums are those of the AVX2 and
-// SSE2 kernels term for term, so the bytes are theirs. The rows' last values take the AVX2
-// or SSE2 kernels.
+// (planes) a step, the lanes put back in order when stored. The BGRA row pass of two or
+// four taps loads each output's pixels two at a time as the AVX2 kernel does, four outputs
+// to a register. The plane row pass of stride 4 gathers sixteen outputs' pairs of values
+// from a window of the input row with 32-bit permutes: the window spans the values the
+// sixteen read (first start to last start plus the stride), loaded under a lane mask so that
+// nothing past the last of them is read; a group whose window is wider than a register is
+// left to the AVX2 kernel. The pair forms make two rows of the same taps, sharing the
+// weights and windows. Every sum is the AVX2 and SSE2 kernels' term for term, so the bytes
+// are theirs; other strides and the rows' last values take the AVX2 or SSE2 kernels.
 #include "PixelKernels.h"
 
 #if defined(ORBEL_HAVE_AVX512)
@@ -24,15 +25,6 @@ ORBEL_KERNEL_INLINE ORBEL_AVX512 __m512i Load(const void* p) noexcept { return _
 ORBEL_KERNEL_INLINE ORBEL_AVX512 __mmask32 Lowest32(std::size_t n) noexcept
 {
     return _cvtu32_mask32(n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1u);
-}
-
-// n 16-bit values from p as two registers of 32 (n <= 64), zero past n; reads nothing past
-// p + n.
-ORBEL_KERNEL_INLINE ORBEL_AVX512 void LoadWindow(const void* p, std::size_t n, __m512i& low, __m512i& high) noexcept
-{
-    const auto* words = static_cast<const std::uint16_t*>(p);
-    low = _mm512_maskz_loadu_epi16(Lowest32(n), words);
-    high = n > 32 ? _mm512_maskz_loadu_epi16(Lowest32(n - 32), words + 32) : _mm512_setzero_si512();
 }
 
 ORBEL_KERNEL_INLINE ORBEL_AVX512 __m512i WeightPair(std::int16_t first, std::int16_t second) noexcept
@@ -138,88 +130,6 @@ ORBEL_KERNEL_INLINE ORBEL_AVX512 __m512i Unpremultiply(__m512i p) noexcept
     const __m512i numerator = _mm512_mask_blend_epi32(alphaLanes, colour, _mm512_sub_epi32(s, _mm512_set1_epi32(128)));
     const __m512i divisor = _mm512_mask_blend_epi32(alphaLanes, s, _mm512_set1_epi32(255));
     return _mm512_cvttps_epi32(_mm512_div_ps(_mm512_cvtepi32_ps(numerator), _mm512_cvtepi32_ps(divisor)));
-}
-
-// The pixels of the window (low, high) that the 64-bit words of pixels index, in pairs
-// per 128-bit lane, as b0 b1 g0 g1 r0 r1 a0 a1 less 32768 in signed 16-bit values.
-ORBEL_KERNEL_INLINE ORBEL_AVX512 __m512i PixelPairs(__m512i low, __m512i high, __m512i pixels) noexcept
-{
-    const __m512i order = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15));
-    const __m512i flip = _mm512_set1_epi16(static_cast<short>(0x8000));
-    return _mm512_xor_si512(_mm512_shuffle_epi8(_mm512_permutex2var_epi64(low, pixels, high), order), flip);
-}
-
-// How outputs k ... k + 7 of a BGRA row pass of stride kStride (at most 8) read a window
-// of the row, the same for every row: the window's first pixel and its values, the 64-bit
-// window words of each output's first pair of pixels (outputs k ... k + 3 in A, their
-// 128-bit lanes in order, the others in B), and the weight pairs of every tap pair, each
-// in its output's lane.
-template <std::size_t kStride>
-struct BgraGroup {
-    std::size_t m_nBase;
-    std::size_t m_nValues;
-    __m512i m_oPixelsA, m_oPixelsB;
-    __m512i m_oWeightsA[kStride / 2], m_oWeightsB[kStride / 2];
-};
-
-// The group of outputs k ... k + 7; false when their taps do not lie within sixteen
-// pixels of the first start.
-template <std::size_t kStride>
-ORBEL_KERNEL_INLINE ORBEL_AVX512 bool PrepareBgraGroup(const ResizeTaps& taps, std::size_t k,
-                                                       BgraGroup<kStride>& group) noexcept
-{
-    static_assert(kStride % 2 == 0 && kStride <= 8);
-    const __m256i starts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps.m_pStarts + k));
-    const std::int32_t base = taps.m_pStarts[k], last = taps.m_pStarts[k + 7];
-    // Every start within [base, last], and last + stride within sixteen pixels of base.
-    const __mmask8 outside = _mm256_cmplt_epi32_mask(starts, _mm256_set1_epi32(base)) |
-                             _mm256_cmpgt_epi32_mask(starts, _mm256_set1_epi32(last));
-    if (last < base || std::size_t(last - base) + kStride > 16 || outside != 0)
-        return false;
-    group.m_nBase = static_cast<std::size_t>(base);
-    group.m_nValues = 4 * (std::size_t(last - base) + kStride);
-    // 64-bit words 2i and 2i + 1: window pixels start_i - base and the one after (the
-    // permute reads the low 32 bits of each index).
-    const __m512i offsets = _mm512_zextsi256_si512(_mm256_sub_epi32(starts, _mm256_set1_epi32(base)));
-    const __m512i next = _mm512_setr_epi32(0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0);
-    group.m_oPixelsA = _mm512_add_epi32(
-        _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 0, 0, 0, 1, 0, 1, 0, 2, 0, 2, 0, 3, 0, 3, 0), offsets), next);
-    group.m_oPixelsB = _mm512_add_epi32(
-        _mm512_permutexvar_epi32(_mm512_setr_epi32(4, 0, 4, 0, 5, 0, 5, 0, 6, 0, 6, 0, 7, 0, 7, 0), offsets), next);
-    // Output j's weight pair of tap pair p is 32-bit word j x kStride / 2 + p of the eight's
-    // weights (8 x kStride 16-bit words).
-    const std::int16_t* w = taps.m_pWeights + k * kStride;
-    const __m512i weights0 = kStride <= 4 ? _mm512_maskz_loadu_epi16(Lowest32(8 * kStride), w) : Load(w);
-    const __m512i weights1 = kStride <= 4 ? _mm512_setzero_si512() : _mm512_maskz_loadu_epi16(Lowest32(8 * kStride - 32), w + 32);
-    constexpr int h = static_cast<int>(kStride / 2);
-    __m512i pairA = _mm512_setr_epi32(0, 0, 0, 0, h, h, h, h, 2 * h, 2 * h, 2 * h, 2 * h, 3 * h, 3 * h, 3 * h, 3 * h);
-    __m512i pairB = _mm512_add_epi32(pairA, _mm512_set1_epi32(4 * h));
-    for (std::size_t p = 0; p < kStride / 2; ++p) {
-        group.m_oWeightsA[p] = _mm512_permutex2var_epi32(weights0, pairA, weights1);
-        group.m_oWeightsB[p] = _mm512_permutex2var_epi32(weights0, pairB, weights1);
-        pairA = _mm512_add_epi32(pairA, _mm512_set1_epi32(1));
-        pairB = _mm512_add_epi32(pairB, _mm512_set1_epi32(1));
-    }
-    return true;
-}
-
-// The BGRA row pass's unshifted sums 2^14 P + r (plus 2^29, as the SSE2 kernel's) of a
-// group's outputs of the row in: the first four in a, the others in b.
-template <std::size_t kStride>
-ORBEL_KERNEL_INLINE ORBEL_AVX512 void BgraGroupSums(const std::uint16_t* in, const BgraGroup<kStride>& group, __m512i& a,
-                                                    __m512i& b) noexcept
-{
-    __m512i low, high;
-    LoadWindow(in + 4 * group.m_nBase, group.m_nValues, low, high);
-    __m512i pixelsA = group.m_oPixelsA, pixelsB = group.m_oPixelsB;
-    a = b = _mm512_set1_epi32((1 << 29) + (1 << 13));
-    for (std::size_t p = 0; p < kStride / 2; ++p) {
-        a = _mm512_add_epi32(a, _mm512_madd_epi16(PixelPairs(low, high, pixelsA), group.m_oWeightsA[p]));
-        b = _mm512_add_epi32(b, _mm512_madd_epi16(PixelPairs(low, high, pixelsB), group.m_oWeightsB[p]));
-        const __m512i two = _mm512_set1_epi64(2);
-        pixelsA = _mm512_add_epi32(pixelsA, two);
-        pixelsB = _mm512_add_epi32(pixelsB, two);
-    }
 }
 
 // The colours and alpha of eight outputs from their unshifted sums (outputs 0-3 in a, 4-7
@@ -383,29 +293,57 @@ ORBEL_AVX512 void ResizeColumnsAvx512(const BYTE* const* rows, const std::int16_
 
 namespace {
 
-// The BGRA row pass of a stride of kStride over kRows rows of the same taps.
-template <std::size_t kStride, std::size_t kRows>
-ORBEL_KERNEL_INLINE ORBEL_AVX512 void RowsBgra(const std::uint16_t* const (&in)[kRows], const ResizeTaps& taps,
-                                               BYTE* const (&out)[kRows]) noexcept
+// The two pixels of each of four outputs of a BGRA row pass of two taps, from pixel
+// starts[i] of in, one output per 128-bit lane, as PixelPairs leaves them.
+ORBEL_KERNEL_INLINE ORBEL_AVX512 __m512i FourPixelPairs(const std::uint16_t* in, const std::int32_t* starts) noexcept
 {
+    const auto at = [in, starts](int i) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * static_cast<std::size_t>(starts[i])));
+    };
+    __m512i pairs = _mm512_castsi128_si512(at(0));
+    pairs = _mm512_inserti32x4(pairs, at(1), 1);
+    pairs = _mm512_inserti32x4(pairs, at(2), 2);
+    pairs = _mm512_inserti32x4(pairs, at(3), 3);
+    const __m512i order = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15));
+    return _mm512_xor_si512(_mm512_shuffle_epi8(pairs, order), _mm512_set1_epi16(static_cast<short>(0x8000)));
+}
+
+// The BGRA row pass of kStride taps (2 or 4) over kRows rows of the same taps: each
+// output's pixels loaded whole, two at a time as the AVX2 kernel does, four outputs to a
+// register.
+template <std::size_t kStride, std::size_t kRows>
+ORBEL_KERNEL_INLINE ORBEL_AVX512 void RowsBgraLoaded(const std::uint16_t* const (&in)[kRows], const ResizeTaps& taps,
+                                                     BYTE* const (&out)[kRows]) noexcept
+{
+    static_assert(kStride == 2 || kStride == 4);
+    constexpr int h = static_cast<int>(kStride / 2);
     std::size_t k = 0;
-    if (NarrowSpans(taps, 8, 16 - kStride))
-        for (; k + 8 <= taps.m_nCount; k += 8) {
-            // No call while a group is in use, so that its registers are not spilled.
-            BgraGroup<kStride> group;
-            if (PrepareBgraGroup<kStride>(taps, k, group)) {
-                for (std::size_t r = 0; r < kRows; ++r) {
-                    __m512i a, b;
-                    BgraGroupSums<kStride>(in[r], group, a, b);
-                    StoreEightOutputs(out[r] + 4 * k, a, b);
-                }
-                continue;
-            }
-            const ResizeTaps eight{taps.m_pStarts + k, taps.m_pWeights + k * kStride, kStride, 8, taps.m_nTaps};
-            for (std::size_t r = 0; r < kRows; ++r)
-                ResizeRowBgraAvx2(in[r], eight, out[r] + 4 * k);
+    for (; k + 8 <= taps.m_nCount; k += 8) {
+        const std::int32_t* starts = taps.m_pStarts + k;
+        // Output j's weight pair of tap pair p is 32-bit word j x kStride / 2 + p.
+        const std::int16_t* w = taps.m_pWeights + kStride * k;
+        const __m512i weights = kStride == 2 ? _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)))
+                                             : Load(w);
+        __m512i weightsA[kStride / 2], weightsB[kStride / 2];
+        for (int p = 0; p < h; ++p) {
+            weightsA[p] = _mm512_permutexvar_epi32(
+                _mm512_setr_epi32(p, p, p, p, h + p, h + p, h + p, h + p, 2 * h + p, 2 * h + p, 2 * h + p, 2 * h + p,
+                                  3 * h + p, 3 * h + p, 3 * h + p, 3 * h + p), weights);
+            weightsB[p] = _mm512_permutexvar_epi32(
+                _mm512_setr_epi32(4 * h + p, 4 * h + p, 4 * h + p, 4 * h + p, 5 * h + p, 5 * h + p, 5 * h + p, 5 * h + p,
+                                  6 * h + p, 6 * h + p, 6 * h + p, 6 * h + p, 7 * h + p, 7 * h + p, 7 * h + p, 7 * h + p),
+                weights);
         }
-    const ResizeTaps rest{taps.m_pStarts + k, taps.m_pWeights + k * kStride, kStride, taps.m_nCount - k, taps.m_nTaps};
+        for (std::size_t r = 0; r < kRows; ++r) {
+            __m512i a = _mm512_set1_epi32((1 << 29) + (1 << 13)), b = a;
+            for (int p = 0; p < h; ++p) {
+                a = _mm512_add_epi32(a, _mm512_madd_epi16(FourPixelPairs(in[r] + 8 * p, starts), weightsA[p]));
+                b = _mm512_add_epi32(b, _mm512_madd_epi16(FourPixelPairs(in[r] + 8 * p, starts + 4), weightsB[p]));
+            }
+            StoreEightOutputs(out[r] + 4 * k, a, b);
+        }
+    }
+    const ResizeTaps rest{taps.m_pStarts + k, taps.m_pWeights + kStride * k, kStride, taps.m_nCount - k, taps.m_nTaps};
     for (std::size_t r = 0; r < kRows; ++r)
         ResizeRowBgraAvx2(in[r], rest, out[r] + 4 * k);
 }
@@ -415,12 +353,10 @@ template <std::size_t kRows>
 ORBEL_KERNEL_INLINE ORBEL_AVX512 void AnyRowsBgra(const std::uint16_t* const (&in)[kRows], const ResizeTaps& taps,
                                                   BYTE* const (&out)[kRows]) noexcept
 {
-    // Two taps (the stride of enlargements) gather faster with the AVX2 kernel's loads of
-    // each output's pair of pixels than through the window's 64-bit permutes.
+    // Wider filters (reductions below about a third) are left to the AVX2 kernel.
     switch (taps.m_nStride) {
-    case 4: RowsBgra<4, kRows>(in, taps, out); return;
-    case 6: RowsBgra<6, kRows>(in, taps, out); return;
-    case 8: RowsBgra<8, kRows>(in, taps, out); return;
+    case 2: RowsBgraLoaded<2, kRows>(in, taps, out); return;
+    case 4: RowsBgraLoaded<4, kRows>(in, taps, out); return;
     default: break;
     }
     for (std::size_t r = 0; r < kRows; ++r)
