@@ -4,7 +4,7 @@
 
 namespace {
 
-// Two rows by a row pass, one after the other.
+// Two rows by a row pass, one after the other (the pair forms of kernels without their own).
 template <ResizeRowBgraFunction kRow>
 void RowBgraPair(const std::uint16_t* in0, const std::uint16_t* in1, const ResizeTaps& taps, BYTE* out0,
                  BYTE* out1) noexcept
@@ -22,22 +22,20 @@ void RowPair(const std::int16_t* in0, const std::int16_t* in1, const ResizeTaps&
 
 constexpr ResizeRowKernel kKernels[] = {
     {"reference", CpuLevel::Plain, ResizeColumnsReference, ResizeRowReference, ResizeRowPairReference,
-     ResizeColumnsBgraReference,
-     ResizeRowBgraReference, ResizeRowBgraPairReference, HalveBgraReference, HalvePlaneReference},
+     ResizeColumnsBgraReference, ResizeRowBgraReference, ResizeRowBgraPairReference, HalveBgraReference,
+     HalvePlaneReference},
 #if defined(ORBEL_HAVE_SSE2)
     {"sse2", CpuLevel::Sse2, ResizeColumnsSse2, ResizeRowSse2, RowPair<ResizeRowSse2>, ResizeColumnsBgraSse2,
-     ResizeRowBgraSse2,
-     RowBgraPair<ResizeRowBgraSse2>, HalveBgraSse2, HalvePlaneSse2},
+     ResizeRowBgraSse2, RowBgraPair<ResizeRowBgraSse2>, HalveBgraSse2, HalvePlaneSse2},
 #endif
 #if defined(ORBEL_HAVE_AVX2)
     {"avx2", CpuLevel::Avx2, ResizeColumnsAvx2, ResizeRowAvx2, RowPair<ResizeRowAvx2>, ResizeColumnsBgraAvx2,
-     ResizeRowBgraAvx2,
-     RowBgraPair<ResizeRowBgraAvx2>, HalveBgraAvx2, HalvePlaneAvx2},
+     ResizeRowBgraAvx2, RowBgraPair<ResizeRowBgraAvx2>, HalveBgraAvx2, HalvePlaneAvx2},
 #endif
 #if defined(ORBEL_HAVE_AVX512)
+    // The halvings are bound by memory already: the AVX2 forms.
     {"avx512", CpuLevel::Avx512, ResizeColumnsAvx512, ResizeRowAvx512, ResizeRowPairAvx512, ResizeColumnsBgraAvx512,
-     ResizeRowBgraAvx512,
-     ResizeRowBgraPairAvx512, HalveBgraAvx2, HalvePlaneAvx2},
+     ResizeRowBgraAvx512, ResizeRowBgraPairAvx512, HalveBgraAvx2, HalvePlaneAvx2},
 #endif
 };
 
