@@ -156,9 +156,9 @@ ORBEL_KERNEL_INLINE ORBEL_AVX512 void StoreEightOutputs(BYTE* out, __m512i a, __
 
 // How plane outputs k ... k + 15 of stride 4 read a window of the row, the same for every
 // row: the window's first value and the lanes of its values, and for each pair of taps the
-// 32-bit words of the window each output takes, with their weights. Each output's pairs of values are
-// 32-bit words of the window taken from its start (even starts) or from one value on (odd
-// starts). With kTwoTaps the weights of the second pair are 0 and it is skipped.
+// 32-bit words of the window each output takes, with their weights. An output's pairs of
+// values are 32-bit words of the window loaded from its first value (even starts) or from
+// the one after (odd starts). With kTwoTaps the second pair's weights are 0: it is skipped.
 template <bool kTwoTaps>
 struct PlaneGroup {
     std::size_t m_nBase;
@@ -293,8 +293,9 @@ ORBEL_AVX512 void ResizeColumnsAvx512(const BYTE* const* rows, const std::int16_
 
 namespace {
 
-// The two pixels of each of four outputs of a BGRA row pass of two taps, from pixel
-// starts[i] of in, one output per 128-bit lane, as PixelPairs leaves them.
+// Pixels starts[i] and starts[i] + 1 of in for i = 0 ... 3, one pair per 128-bit lane, as
+// b0 b1 g0 g1 r0 r1 a0 a1 less 32768 in signed 16-bit values: what multiply-adds with a
+// pair of weights per lane make the row pass's sums of.
 ORBEL_KERNEL_INLINE ORBEL_AVX512 __m512i FourPixelPairs(const std::uint16_t* in, const std::int32_t* starts) noexcept
 {
     const auto at = [in, starts](int i) {
