@@ -1,10 +1,12 @@
 // The scale stage's resize of a 1280 x 720 picture by 0.5, 0.3, 0.77, 1.5 and 2, BGRA
 // (opaque, as a video frame is, and with random alpha) and planar 4:2:0, with every resize
-// kernel this processor runs; each beside a cold copy of the bytes the resize writes
-// (memcpy through buffers that rotate beyond the caches). The source is random bytes and
-// stays warm, as the frame the stage has just been handed. Each resize reports, as the
-// counter "copies", its time over that of the cold copy of the same bytes measured just
-// before it (when the copy ran; the copy itself reports 1).
+// kernel this processor runs; each beside a cold copy of the bytes the resize writes and
+// one of the bytes it reads and writes (memcpy through buffers that rotate beyond the
+// caches). The source is random bytes and stays warm, as the frame the stage has just been
+// handed. Each resize reports its time over those of the two cold copies measured just
+// before it (when they ran): the counter "copies" against the bytes written, "rwcopies"
+// against the bytes read plus written (a reduction reads more than it writes: its bound is
+// the memory traffic of both). A copy reports 1 against itself.
 #include "convert/CPictureBuffer.h"
 #include "convert/CPictureResizer.h"
 #include "pixels/ResizeRow.h"
@@ -17,6 +19,8 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,12 +38,25 @@ std::size_t PictureBytes(PixelLayout layout, LONG width, LONG height)
 }
 
 enum class Alpha { Opaque, Random };
+// What a cold copy copies: the bytes a resize writes, or those it reads and writes.
+enum class Traffic { Written, ReadWritten };
 
-// Seconds per iteration of the last cold copy of each layout and factor.
-std::map<std::pair<int, int>, double>& CopySeconds()
+// Seconds per iteration of the last cold copy of each layout, factor and traffic.
+std::map<std::tuple<int, int, int>, double>& CopySeconds()
 {
-    static std::map<std::pair<int, int>, double> seconds;
+    static std::map<std::tuple<int, int, int>, double> seconds;
     return seconds;
+}
+
+std::tuple<int, int, int> CopyKey(PixelLayout layout, int factor, Traffic traffic)
+{
+    return {static_cast<int>(layout), factor, static_cast<int>(traffic)};
+}
+
+std::size_t CopiedBytes(PixelLayout layout, int factor, Traffic traffic)
+{
+    const std::size_t written = PictureBytes(layout, Scaled(kWidth, factor), Scaled(kHeight, factor));
+    return traffic == Traffic::Written ? written : written + PictureBytes(layout, kWidth, kHeight);
 }
 
 double Seconds(std::chrono::steady_clock::time_point from, benchmark::State& state)
@@ -71,18 +88,22 @@ void Resize(benchmark::State& state, PixelLayout layout, Alpha alpha, const Resi
         benchmark::DoNotOptimize(target.m_oPlanes[0].m_pTop);
         benchmark::ClobberMemory();
     }
-    const auto copy = CopySeconds().find({static_cast<int>(layout), factor});
-    if (copy != CopySeconds().end() && copy->second > 0)
-        state.counters["copies"] = Seconds(start, state) / copy->second;
+    const double seconds = Seconds(start, state);
+    for (const auto& [traffic, name] : {std::pair{Traffic::Written, "copies"}, std::pair{Traffic::ReadWritten, "rwcopies"}}) {
+        const auto copy = CopySeconds().find(CopyKey(layout, factor, traffic));
+        if (copy != CopySeconds().end() && copy->second > 0)
+            state.counters[name] = seconds / copy->second;
+    }
     state.SetBytesProcessed(
         static_cast<std::int64_t>(state.iterations() * PictureBytes(layout, target.m_nWidth, target.m_nHeight)));
 }
 
-// memcpy of one picture's bytes, each iteration from and to the next of buffer pairs that
-// take 128 MB together, four times the last level cache of the machines we measure on.
-void ColdCopy(benchmark::State& state, PixelLayout layout, int factor)
+// memcpy of the bytes a resize writes (or reads and writes), each iteration from and to the
+// next of buffer pairs that take 128 MB together, four times the last level cache of the
+// machines we measure on.
+void ColdCopy(benchmark::State& state, PixelLayout layout, int factor, Traffic traffic)
 {
-    const std::size_t bytes = PictureBytes(layout, Scaled(kWidth, factor), Scaled(kHeight, factor));
+    const std::size_t bytes = CopiedBytes(layout, factor, traffic);
     const std::size_t kPairs = std::max<std::size_t>(2, ((std::size_t(64) << 20) + bytes - 1) / bytes);
     std::vector<BYTE> from(kPairs * bytes, 0x80), to(kPairs * bytes, 0);
     std::size_t next = 0;
@@ -93,9 +114,10 @@ void ColdCopy(benchmark::State& state, PixelLayout layout, int factor)
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
-    CopySeconds()[{static_cast<int>(layout), factor}] = Seconds(start, state);
-    // Every row carries the counter, as the CSV report needs.
-    state.counters["copies"] = 1.0;
+    CopySeconds()[CopyKey(layout, factor, traffic)] = Seconds(start, state);
+    // Every row carries both counters, as the CSV report needs.
+    state.counters["copies"] = traffic == Traffic::Written ? 1.0 : 0.0;
+    state.counters["rwcopies"] = traffic == Traffic::ReadWritten ? 1.0 : 0.0;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
@@ -111,7 +133,10 @@ void Register()
     for (const auto& layout : layouts)
         for (int factor : kFactors) {
             const std::string prefix = std::string("Resize") + layout.m_sName + "/" + std::to_string(factor) + "/";
-            benchmark::RegisterBenchmark((prefix + "ColdCopy").c_str(), ColdCopy, layout.m_eLayout, factor)
+            benchmark::RegisterBenchmark((prefix + "ColdCopy").c_str(), ColdCopy, layout.m_eLayout, factor, Traffic::Written)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((prefix + "ColdCopyReadWritten").c_str(), ColdCopy, layout.m_eLayout, factor,
+                                         Traffic::ReadWritten)
                 ->Unit(benchmark::kMillisecond);
             for (const ResizeRowKernel& kernel : ResizeRowKernels())
                 benchmark::RegisterBenchmark((prefix + kernel.m_sName).c_str(), Resize, layout.m_eLayout, layout.m_eAlpha, &kernel,

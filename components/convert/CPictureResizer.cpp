@@ -116,9 +116,9 @@ void CPictureResizer::Reserve(const PlaneFilters& filters, std::size_t channels)
     // The row kernels read up to a stride past the last sample.
     const std::size_t values = channels * (filters.m_oX.SourceCount() + filters.m_oX.Stride());
     if (channels == 4)
-        Grow(m_oColumnsBgra, values);
+        Grow(m_oColumnsBgra, 2 * values);
     else
-        Grow(m_oColumns, values);
+        Grow(m_oColumns, 2 * values);
 }
 
 CPictureResizer::ColumnTaps CPictureResizer::ColumnsOf(const PlaneRef& source, const CResizeFilter& vertical,
@@ -156,10 +156,21 @@ void CPictureResizer::ResizePlane(const PlaneRef& source, const PlaneRef& target
         }
         return;
     }
-    for (std::size_t k = 0; k < vertical.m_nCount; ++k) {
+    // Target rows in pairs, whose row passes share their taps.
+    std::int16_t* columns[2] = {m_oColumns.data(), m_oColumns.data() + m_oColumns.size() / 2};
+    std::size_t k = 0;
+    for (; k + 2 <= vertical.m_nCount; k += 2) {
+        for (std::size_t r = 0; r < 2; ++r) {
+            const ColumnTaps column = ColumnsOf(source, y, k + r);
+            m_pKernel->m_pColumns(column.m_pRows, column.m_pWeights, column.m_nTaps, columns[r], x.SourceCount());
+        }
+        m_pKernel->m_pRowPair(columns[0], columns[1], horizontal, target.Row(static_cast<LONG>(k)),
+                              target.Row(static_cast<LONG>(k + 1)));
+    }
+    if (k < vertical.m_nCount) {
         const ColumnTaps column = ColumnsOf(source, y, k);
-        m_pKernel->m_pColumns(column.m_pRows, column.m_pWeights, column.m_nTaps, m_oColumns.data(), x.SourceCount());
-        m_pKernel->m_pRow(m_oColumns.data(), horizontal, target.Row(static_cast<LONG>(k)));
+        m_pKernel->m_pColumns(column.m_pRows, column.m_pWeights, column.m_nTaps, columns[0], x.SourceCount());
+        m_pKernel->m_pRow(columns[0], horizontal, target.Row(static_cast<LONG>(k)));
     }
 }
 
@@ -181,10 +192,20 @@ void CPictureResizer::ResizeBgra(const PlaneRef& source, const PlaneRef& target,
         }
         return;
     }
-    for (std::size_t k = 0; k < vertical.m_nCount; ++k) {
+    // Target rows in pairs, whose row passes share their taps.
+    std::uint16_t* columns[2] = {m_oColumnsBgra.data(), m_oColumnsBgra.data() + m_oColumnsBgra.size() / 2};
+    std::size_t k = 0;
+    for (; k + 2 <= vertical.m_nCount; k += 2) {
+        for (std::size_t r = 0; r < 2; ++r) {
+            const ColumnTaps column = ColumnsOf(source, y, k + r);
+            m_pKernel->m_pColumnsBgra(column.m_pRows, column.m_pWeights, column.m_nTaps, columns[r], x.SourceCount());
+        }
+        m_pKernel->m_pRowBgraPair(columns[0], columns[1], horizontal, target.Row(static_cast<LONG>(k)),
+                                  target.Row(static_cast<LONG>(k + 1)));
+    }
+    if (k < vertical.m_nCount) {
         const ColumnTaps column = ColumnsOf(source, y, k);
-        m_pKernel->m_pColumnsBgra(column.m_pRows, column.m_pWeights, column.m_nTaps, m_oColumnsBgra.data(),
-                                  x.SourceCount());
-        m_pKernel->m_pRowBgra(m_oColumnsBgra.data(), horizontal, target.Row(static_cast<LONG>(k)));
+        m_pKernel->m_pColumnsBgra(column.m_pRows, column.m_pWeights, column.m_nTaps, columns[0], x.SourceCount());
+        m_pKernel->m_pRowBgra(columns[0], horizontal, target.Row(static_cast<LONG>(k)));
     }
 }

@@ -6,6 +6,8 @@
 // pixel rows, 4:2:2 rows on theirs; so 4:2:0 and 4:2:2 convert into each other here, at
 // any two sizes. A BGRA picture or a plane halved on both axes (or a window of one) is
 // made in one pass over each pair of source rows, whose bytes are those of the two passes.
+// Otherwise target rows are made two at a time, their row passes sharing the horizontal
+// taps.
 //
 // Filters and row buffers are kept between calls and rebuilt only when the sizes change; a
 // call that needs new ones may throw bad_alloc, before it writes anything. Both pictures

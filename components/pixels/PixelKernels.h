@@ -82,4 +82,14 @@ void YuvDecodeRowAvx512(const BYTE* y, const BYTE* uNear, const BYTE* uFar, cons
 void YuvEncodeLumaAvx512(const BYTE* bgra, BYTE* y, std::size_t width, const YuvMatrix& matrix) noexcept;
 void YuvEncodeChromaAvx512(const BYTE* row0, const BYTE* row1, bool leftContext, BYTE* u, BYTE* v,
                            std::size_t width, const YuvMatrix& matrix) noexcept;
+void ResizeColumnsAvx512(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps, std::int16_t* out,
+                         std::size_t count) noexcept;
+void ResizeRowAvx512(const std::int16_t* in, const ResizeTaps& taps, BYTE* out) noexcept;
+void ResizeRowPairAvx512(const std::int16_t* in0, const std::int16_t* in1, const ResizeTaps& taps, BYTE* out0,
+                         BYTE* out1) noexcept;
+void ResizeColumnsBgraAvx512(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps,
+                             std::uint16_t* out, std::size_t pixels) noexcept;
+void ResizeRowBgraAvx512(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept;
+void ResizeRowBgraPairAvx512(const std::uint16_t* in0, const std::uint16_t* in1, const ResizeTaps& taps, BYTE* out0,
+                             BYTE* out1) noexcept;
 #endif

@@ -120,5 +120,5 @@ void CResizeFilter::Store(LONG k)
 
 ResizeTaps CResizeFilter::Taps() const noexcept
 {
-    return {m_oStarts.data(), m_oWeights.data(), m_nStride, m_oStarts.size()};
+    return {m_oStarts.data(), m_oWeights.data(), m_nStride, m_oStarts.size(), m_nTaps};
 }

@@ -39,7 +39,8 @@ inline SampleGrid CentredPairGrid(LONG pixels) noexcept { return {(pixels + 1) /
 
 // What the row kernels read: for target sample k, m_nStride weights from
 // m_pWeights[k * m_nStride] applied to source samples m_pStarts[k], m_pStarts[k] + 1, ...
-// Weights outside a sample's own taps are 0. The first TapCount() source samples of every
+// Weights outside a sample's own taps are 0, and so is every weight from m_nTaps on (at
+// most m_nStride; a kernel may skip them). The first TapCount() source samples of every
 // target sample exist (so a vertical pass may read that many rows); a row kernel reads all
 // m_nStride, so its input row carries m_nStride - TapCount() readable samples past its end.
 struct ResizeTaps {
@@ -47,6 +48,7 @@ struct ResizeTaps {
     const std::int16_t* m_pWeights;
     std::size_t m_nStride;
     std::size_t m_nCount;
+    std::size_t m_nTaps;
 };
 
 inline constexpr int kResizeWeightBits = 14;

@@ -4,16 +4,38 @@
 
 namespace {
 
+// Two rows by a row pass, one after the other (the pair forms of kernels without their own).
+template <ResizeRowBgraFunction kRow>
+void RowBgraPair(const std::uint16_t* in0, const std::uint16_t* in1, const ResizeTaps& taps, BYTE* out0,
+                 BYTE* out1) noexcept
+{
+    kRow(in0, taps, out0);
+    kRow(in1, taps, out1);
+}
+
+template <ResizeRowFunction kRow>
+void RowPair(const std::int16_t* in0, const std::int16_t* in1, const ResizeTaps& taps, BYTE* out0, BYTE* out1) noexcept
+{
+    kRow(in0, taps, out0);
+    kRow(in1, taps, out1);
+}
+
 constexpr ResizeRowKernel kKernels[] = {
-    {"reference", CpuLevel::Plain, ResizeColumnsReference, ResizeRowReference, ResizeColumnsBgraReference,
-     ResizeRowBgraReference, HalveBgraReference, HalvePlaneReference},
+    {"reference", CpuLevel::Plain, ResizeColumnsReference, ResizeRowReference, ResizeRowPairReference,
+     ResizeColumnsBgraReference, ResizeRowBgraReference, ResizeRowBgraPairReference, HalveBgraReference,
+     HalvePlaneReference},
 #if defined(ORBEL_HAVE_SSE2)
-    {"sse2", CpuLevel::Sse2, ResizeColumnsSse2, ResizeRowSse2, ResizeColumnsBgraSse2, ResizeRowBgraSse2, HalveBgraSse2,
-     HalvePlaneSse2},
+    {"sse2", CpuLevel::Sse2, ResizeColumnsSse2, ResizeRowSse2, RowPair<ResizeRowSse2>, ResizeColumnsBgraSse2,
+     ResizeRowBgraSse2, RowBgraPair<ResizeRowBgraSse2>, HalveBgraSse2, HalvePlaneSse2},
 #endif
 #if defined(ORBEL_HAVE_AVX2)
-    {"avx2", CpuLevel::Avx2, ResizeColumnsAvx2, ResizeRowAvx2, ResizeColumnsBgraAvx2, ResizeRowBgraAvx2, HalveBgraAvx2,
-     HalvePlaneAvx2},
+    {"avx2", CpuLevel::Avx2, ResizeColumnsAvx2, ResizeRowAvx2, RowPair<ResizeRowAvx2>, ResizeColumnsBgraAvx2,
+     ResizeRowBgraAvx2, RowBgraPair<ResizeRowBgraAvx2>, HalveBgraAvx2, HalvePlaneAvx2},
+#endif
+#if defined(ORBEL_HAVE_AVX512)
+    // The halvings are bound by memory already: the AVX2 forms.
+    {"avx512", CpuLevel::Avx512, ResizeColumnsAvx512, ResizeRowAvx512, ResizeRowPairAvx512, ResizeColumnsBgraAvx512,
+     ResizeRowBgraAvx512, ResizeRowBgraPairAvx512, HalveBgraAvx2, HalvePlaneAvx2},
 #endif
 };
 
@@ -75,6 +97,18 @@ void ResizeRowBgraRange(const std::uint16_t* in, const ResizeTaps& taps, BYTE* o
             out[4 * k + c] = static_cast<BYTE>((255 * (sums[c] >> 14) + s / 2) / s);
         out[4 * k + 3] = static_cast<BYTE>((s - 128) / 255);
     }
+}
+
+void ResizeRowPairReference(const std::int16_t* in0, const std::int16_t* in1, const ResizeTaps& taps, BYTE* out0,
+                            BYTE* out1) noexcept
+{
+    RowPair<ResizeRowReference>(in0, in1, taps, out0, out1);
+}
+
+void ResizeRowBgraPairReference(const std::uint16_t* in0, const std::uint16_t* in1, const ResizeTaps& taps, BYTE* out0,
+                                BYTE* out1) noexcept
+{
+    RowBgraPair<ResizeRowBgraReference>(in0, in1, taps, out0, out1);
 }
 
 void HalveBgraRange(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t from, std::size_t to) noexcept

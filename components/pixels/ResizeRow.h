@@ -33,9 +33,17 @@
 using ResizeColumnsFunction = void (*)(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps,
                                        std::int16_t* out, std::size_t count) noexcept;
 using ResizeRowFunction = void (*)(const std::int16_t* in, const ResizeTaps& taps, BYTE* out) noexcept;
+// The plane row pass over two rows of the same taps: in0 into out0 and in1 into out1, the
+// bytes of two calls of the row pass.
+using ResizeRowPairFunction = void (*)(const std::int16_t* in0, const std::int16_t* in1, const ResizeTaps& taps,
+                                       BYTE* out0, BYTE* out1) noexcept;
 using ResizeColumnsBgraFunction = void (*)(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps,
                                            std::uint16_t* out, std::size_t pixels) noexcept;
 using ResizeRowBgraFunction = void (*)(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept;
+// The BGRA row pass over two rows of the same taps: in0 into out0 and in1 into out1, the
+// bytes of two calls of the row pass.
+using ResizeRowBgraPairFunction = void (*)(const std::uint16_t* in0, const std::uint16_t* in1, const ResizeTaps& taps,
+                                           BYTE* out0, BYTE* out1) noexcept;
 // Halving BGRA along both axes in one pass: out pixel k from pixels 2k and 2k + 1 of row0
 // and of row1 (which hold 2 x pixels each), the bytes the two passes give for filters of
 // two half-weight taps; an opaque square of four is the rounded mean (sum + 2) >> 2.
@@ -50,9 +58,13 @@ using HalvePlaneFunction = void (*)(const BYTE* row0, const BYTE* row1, BYTE* ou
 void ResizeColumnsReference(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps, std::int16_t* out,
                             std::size_t count) noexcept;
 void ResizeRowReference(const std::int16_t* in, const ResizeTaps& taps, BYTE* out) noexcept;
+void ResizeRowPairReference(const std::int16_t* in0, const std::int16_t* in1, const ResizeTaps& taps, BYTE* out0,
+                            BYTE* out1) noexcept;
 void ResizeColumnsBgraReference(const BYTE* const* rows, const std::int16_t* weights, std::size_t taps,
                                 std::uint16_t* out, std::size_t pixels) noexcept;
 void ResizeRowBgraReference(const std::uint16_t* in, const ResizeTaps& taps, BYTE* out) noexcept;
+void ResizeRowBgraPairReference(const std::uint16_t* in0, const std::uint16_t* in1, const ResizeTaps& taps, BYTE* out0,
+                                BYTE* out1) noexcept;
 void HalveBgraReference(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t pixels) noexcept;
 void HalvePlaneReference(const BYTE* row0, const BYTE* row1, BYTE* out, std::size_t count) noexcept;
 
@@ -61,8 +73,10 @@ struct ResizeRowKernel {
     CpuLevel m_eLevel;
     ResizeColumnsFunction m_pColumns;
     ResizeRowFunction m_pRow;
+    ResizeRowPairFunction m_pRowPair;
     ResizeColumnsBgraFunction m_pColumnsBgra;
     ResizeRowBgraFunction m_pRowBgra;
+    ResizeRowBgraPairFunction m_pRowBgraPair;
     HalveBgraFunction m_pHalveBgra;
     HalvePlaneFunction m_pHalvePlane;
 };

@@ -357,7 +357,7 @@ ORBEL_AVX2 void ResizeRowBgraAvx2(const std::uint16_t* in, const ResizeTaps& tap
             StoreEightOutputs(out + 4 * k, TwoSums(in, taps, k), TwoSums(in, taps, k + 2), TwoSums(in, taps, k + 4),
                               TwoSums(in, taps, k + 6));
     }
-    const ResizeTaps rest{taps.m_pStarts + k, taps.m_pWeights + k * stride, stride, taps.m_nCount - k};
+    const ResizeTaps rest{taps.m_pStarts + k, taps.m_pWeights + k * stride, stride, taps.m_nCount - k, taps.m_nTaps};
     ResizeRowBgraSse2(in, rest, out + 4 * k);
 }
 
@@ -382,7 +382,7 @@ ORBEL_AVX2 void ResizeRowAvx2(const std::int16_t* in, const ResizeTaps& taps, BY
     if (taps.m_nStride % 8 == 0)
         for (; k + 8 <= taps.m_nCount; k += 8)
             EightPlaneOutputs(in, taps, k, out + k);
-    const ResizeTaps rest{taps.m_pStarts + k, taps.m_pWeights + k * taps.m_nStride, taps.m_nStride, taps.m_nCount - k};
+    const ResizeTaps rest{taps.m_pStarts + k, taps.m_pWeights + k * taps.m_nStride, taps.m_nStride, taps.m_nCount - k, taps.m_nTaps};
     ResizeRowSse2(in, rest, out + k);
 }
 

@@ -18,6 +18,12 @@ namespace {
 
 ORBEL_KERNEL_INLINE __m128i Load(const void* p) noexcept { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 ORBEL_KERNEL_INLINE __m128i Load64(const void* p) noexcept { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); }
+ORBEL_KERNEL_INLINE __m128i Load32(const void* p) noexcept
+{
+    std::int32_t value;
+    std::memcpy(&value, p, 4);
+    return _mm_cvtsi32_si128(value);
+}
 
 ORBEL_KERNEL_INLINE __m128i WeightPair(std::int16_t first, std::int16_t second) noexcept
 {
@@ -217,7 +223,18 @@ void ResizeRowSse2(const std::int16_t* in, const ResizeTaps& taps, BYTE* out) no
     const __m128i round = _mm_set1_epi32(1 << 19);
     const std::size_t stride = taps.m_nStride;
     std::size_t k = 0;
-    if (stride == 4) {
+    if (stride == 4 && taps.m_nTaps <= 2) {
+        // The second pair's weights are 0: four outputs per multiply-add.
+        for (; k + 4 <= taps.m_nCount; k += 4) {
+            const std::int32_t* s = taps.m_pStarts + k;
+            const std::int16_t* w = taps.m_pWeights + 4 * k;
+            const __m128i values = _mm_unpacklo_epi64(_mm_unpacklo_epi32(Load32(in + s[0]), Load32(in + s[1])),
+                                                      _mm_unpacklo_epi32(Load32(in + s[2]), Load32(in + s[3])));
+            const __m128i weights = _mm_castps_si128(
+                _mm_shuffle_ps(_mm_castsi128_ps(Load(w)), _mm_castsi128_ps(Load(w + 8)), _MM_SHUFFLE(2, 0, 2, 0)));
+            StoreFourBytes(out + k, _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(values, weights), round), 20));
+        }
+    } else if (stride == 4) {
         // Two outputs per multiply-add.
         for (; k + 4 <= taps.m_nCount; k += 4) {
             const std::int32_t* s = taps.m_pStarts + k;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <span>
 
 namespace {
 
@@ -211,14 +212,33 @@ const KernelCase kKernelCases[] = {
     {"wide halving", 4099, 4, 2049, 2},
 };
 
-// Every kernel's passes against the reference's, row by row, over whole resizes: the
-// columns pass over source rows misaligned by a few bytes and ending at their buffer's end,
-// the row pass over the columns so made. The reference's BGRA rows fold into one checksum.
-TEST(ResizeRow, EveryKernelMatchesTheReferenceOverWholeResizes)
+// Resizes of every width the window steps of the kernels meet: 4099 wide at each factor,
+// odd widths, factors whose groups of outputs straddle the window's size (some groups of
+// eight or sixteen fit, some do not), strides of 2 to past 8, windows from odd columns.
+const KernelCase kWideKernelCases[] = {
+    {"0.3 of 4099", 4099, 7, 1230, 2},
+    {"0.77 of 4099", 4099, 5, 3156, 4},
+    {"1.5 of 4099", 4099, 3, 6149, 4},
+    {"2 of 4099", 4099, 2, 8198, 4},
+    {"1.25 of an odd width", 1001, 3, 1251, 4},
+    {"0.58: some groups of eight in the window", 1280, 5, 742, 3},
+    {"0.535: some groups of sixteen in the window", 1280, 5, 685, 3},
+    {"0.45", 1283, 9, 577, 4},
+    {"0.35", 997, 9, 349, 3},
+    {"0.2: past the widest window", 1280, 11, 256, 2},
+    {"1.5 window from an odd column", 640, 3, 960, 4, 101, 777},
+    {"0.77 window from an odd column", 1280, 4, 986, 3, 333, 517},
+    {"0.3 window of 17", 1280, 7, 384, 2, 9, 17},
+};
+
+// Every kernel's passes against the reference's, row by row, over the resizes of cases:
+// the columns pass over source rows misaligned by a few bytes and ending at their buffer's
+// end, the row pass over the columns so made. The reference's rows fold into folded.
+void CompareKernelsOverWholeResizes(std::span<const KernelCase> cases, std::uint32_t seed, std::uint32_t& folded)
 {
-    TestRandom random(7007);
-    std::uint32_t folded = 0;
-    for (const KernelCase& c : kKernelCases)
+    TestRandom random(seed);
+    folded = 0;
+    for (const KernelCase& c : cases)
         for (AlphaKind alpha : {AlphaKind::Random, AlphaKind::Opaque, AlphaKind::Clear, AlphaKind::Runs})
             for (std::size_t shift : {0u, 1u, 4u, 12u}) {
                 SCOPED_TRACE(testing::Message() << c.m_sWhat << ", alpha kind " << int(alpha) << ", shifted " << shift);
@@ -276,7 +296,20 @@ TEST(ResizeRow, EveryKernelMatchesTheReferenceOverWholeResizes)
                     }
                 }
             }
+}
+
+TEST(ResizeRow, EveryKernelMatchesTheReferenceOverWholeResizes)
+{
+    std::uint32_t folded = 0;
+    CompareKernelsOverWholeResizes(kKernelCases, 7007, folded);
     EXPECT_EQ(0xFB2752E5u, folded) << std::hex << folded;
+}
+
+TEST(ResizeRow, EveryKernelMatchesTheReferenceOverWideResizes)
+{
+    std::uint32_t folded = 0;
+    CompareKernelsOverWholeResizes(kWideKernelCases, 7011, folded);
+    EXPECT_NE(0u, folded);
 }
 
 // Halving in one pass gives the bytes of the two passes with the halving filters, which the
@@ -380,6 +413,108 @@ TEST(ResizeRow, BgraRowPassDividesExactlyForEveryAlphaSum)
     check();
 }
 
+// Taps no filter makes, for the row passes: starts rising by small steps with long jumps,
+// rising slowly with rare jumps (groups of outputs then mostly fit one window, and those
+// with a jump straddle it), in any order, or all equal; and random weights (summing to
+// 2^14) on the first taps of each output, zero after them. The kernels' steps that gather
+// a group of outputs from one window then meet groups that fit, that straddle the window
+// and that it cannot hold.
+enum class StartOrder { Rising, RisingSlowly, AnyOrder, Equal };
+
+ResizeTaps RandomTaps(std::size_t stride, std::size_t taps, std::size_t count, StartOrder order, TestRandom& random,
+                      std::vector<std::int32_t>& starts, std::vector<std::int16_t>& weights)
+{
+    starts.assign(count, 0);
+    std::int32_t next = static_cast<std::int32_t>(random.Below(5));
+    for (std::int32_t& start : starts) {
+        if (order == StartOrder::Rising) {
+            start = next;
+            next += static_cast<std::int32_t>(random.Below(6) == 0 ? random.Below(4 * static_cast<std::uint32_t>(stride))
+                                                                   : random.Below(3));
+        } else if (order == StartOrder::RisingSlowly) {
+            start = next;
+            next += static_cast<std::int32_t>(random.Below(32) == 0 ? random.Below(33) : random.Below(2));
+        } else {
+            start = order == StartOrder::Equal ? 7 : static_cast<std::int32_t>(random.Below(3 * static_cast<std::uint32_t>(count) + 1));
+        }
+    }
+    weights.assign(count * stride, 0);
+    for (std::size_t k = 0; k < count; ++k) {
+        std::int32_t left = 16384;
+        for (std::size_t t = 0; t + 1 < taps; ++t) {
+            const std::int32_t w = static_cast<std::int32_t>(random.Below(static_cast<std::uint32_t>(left) + 1));
+            weights[k * stride + t] = static_cast<std::int16_t>(w);
+            left -= w;
+        }
+        weights[k * stride + taps - 1] = static_cast<std::int16_t>(left);
+    }
+    return {starts.data(), weights.data(), stride, count, taps};
+}
+
+// Each kernel's row passes over random taps against the reference, byte for byte, with the
+// input ending where the furthest output's taps end; BGRA input of any alpha and opaque.
+TEST(ResizeRow, EveryKernelMatchesTheReferenceOverRandomTaps)
+{
+    TestRandom random(9017);
+    const std::size_t counts[] = {1, 7, 8, 9, 15, 16, 17, 33, 100, 1001};
+    for (const bool bgra : {false, true})
+        for (const std::size_t stride : bgra ? std::vector<std::size_t>{2, 4, 6, 8, 10} : std::vector<std::size_t>{4, 8, 12})
+            for (const std::size_t taps : {std::size_t(1), std::size_t(2), stride - 1, stride})
+                for (const std::size_t count : counts)
+                    for (const StartOrder order :
+                         {StartOrder::Rising, StartOrder::RisingSlowly, StartOrder::AnyOrder, StartOrder::Equal}) {
+                        SCOPED_TRACE(testing::Message() << (bgra ? "BGRA" : "plane") << ", stride " << stride << ", "
+                                                        << taps << " taps, " << count << " outputs, order " << int(order));
+                        std::vector<std::int32_t> starts;
+                        std::vector<std::int16_t> weights;
+                        const ResizeTaps t = RandomTaps(stride, std::max<std::size_t>(taps, 1), count, order, random, starts, weights);
+                        const std::size_t length = static_cast<std::size_t>(*std::max_element(starts.begin(), starts.end())) + stride;
+                        const std::size_t channels = bgra ? 4 : 1;
+                        std::vector<std::uint16_t> bgraIn(bgra ? 4 * length : 0);
+                        const bool opaque = random.Below(2) == 0;
+                        for (std::size_t i = 0; i < bgraIn.size(); i += 4) {
+                            const std::uint32_t weight = (opaque ? 255u : random.Byte()) + 1u;
+                            for (std::size_t c = 0; c < 3; ++c)
+                                bgraIn[i + c] = static_cast<std::uint16_t>(random.Byte() * weight);
+                            bgraIn[i + 3] = static_cast<std::uint16_t>(255 * weight);
+                        }
+                        std::vector<std::int16_t> planeIn(bgra ? 0 : length);
+                        for (std::int16_t& v : planeIn)
+                            v = static_cast<std::int16_t>(random.Below(255 * 64 + 1));
+                        GuardedRow expected(channels * count, 0, 0x3C);
+                        if (bgra)
+                            ResizeRowBgraReference(bgraIn.data(), t, expected.Data());
+                        else
+                            ResizeRowReference(planeIn.data(), t, expected.Data());
+                        // The pair forms' second rows: the first's pixels in reverse order.
+                        std::vector<std::uint16_t> bgraSecond(bgraIn.rbegin(), bgraIn.rend());
+                        for (std::size_t i = 0; i + 4 <= bgraSecond.size(); i += 4)
+                            std::reverse(bgraSecond.begin() + static_cast<std::ptrdiff_t>(i),
+                                         bgraSecond.begin() + static_cast<std::ptrdiff_t>(i + 4));
+                        const std::vector<std::int16_t> planeSecond(planeIn.rbegin(), planeIn.rend());
+                        GuardedRow expectedSecond(channels * count, 0, 0x3C);
+                        if (bgra)
+                            ResizeRowBgraReference(bgraSecond.data(), t, expectedSecond.Data());
+                        else
+                            ResizeRowReference(planeSecond.data(), t, expectedSecond.Data());
+                        for (const ResizeRowKernel& kernel : ResizeRowKernels()) {
+                            GuardedRow out(channels * count, 0, 0x3C);
+                            GuardedRow pairFirst(channels * count, 0, 0x3C), pairSecond(channels * count, 0, 0x3C);
+                            if (bgra) {
+                                kernel.m_pRowBgra(bgraIn.data(), t, out.Data());
+                                kernel.m_pRowBgraPair(bgraIn.data(), bgraSecond.data(), t, pairFirst.Data(),
+                                                      pairSecond.Data());
+                            } else {
+                                kernel.m_pRow(planeIn.data(), t, out.Data());
+                                kernel.m_pRowPair(planeIn.data(), planeSecond.data(), t, pairFirst.Data(), pairSecond.Data());
+                            }
+                            ASSERT_EQ(expected.All(), out.All()) << kernel.m_sName;
+                            ASSERT_EQ(expected.All(), pairFirst.All()) << kernel.m_sName << ", pair";
+                            ASSERT_EQ(expectedSecond.All(), pairSecond.All()) << kernel.m_sName << ", pair";
+                        }
+                    }
+}
+
 // Only exact halvings (and their windows) are halvings.
 TEST(ResizeFilter, HalvingIsOnlyTwoToOne)
 {
@@ -457,6 +592,10 @@ TEST(ResizeRow, ChoosesTheFastestKernel)
     ASSERT_GE(ResizeRowKernels().size(), 2u) << "an SSE2 kernel beside the reference";
     EXPECT_STREQ("sse2", ResizeRowKernels()[1].m_sName);
     EXPECT_EQ(&ResizeRowKernels().back(), &SelectResizeRow());
+    // Where AVX-512 kernels are built and the processor has them, they are the ones chosen.
+    if (DetectedCpuLevel() == CpuLevel::Avx512 && ResizeRowKernels().size() > 3) {
+        EXPECT_STREQ("avx512", SelectResizeRow().m_sName);
+    }
 }
 
 } // namespace
