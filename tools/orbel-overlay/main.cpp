@@ -1,6 +1,7 @@
 // orbel-overlay: puts an animated overlay onto video through the overlay component.
 //
 //   orbel-overlay render CONFIG --background FILE --overlay FILE -o OUT [options]
+//   orbel-overlay join PART... -o OUT
 //   orbel-overlay demo [-o DIR]
 //   orbel-overlay lint CONFIG
 //   orbel-overlay plot CONFIG -o FILE.png|FILE.svg
@@ -23,13 +24,15 @@ int main(int argc, char** argv)
     try {
         if (words[0] == "render")
             return RunRender(rest);
+        if (words[0] == "join")
+            return RunJoin(rest);
         if (words[0] == "demo")
             return RunDemo(rest);
         if (words[0] == "lint")
             return RunLint(rest);
         if (words[0] == "plot")
             return RunPlot(rest);
-        throw CToolError(words[0], "unknown command (render, demo, lint, plot; see orbel-overlay help)", 2);
+        throw CToolError(words[0], "unknown command (render, join, demo, lint, plot; see orbel-overlay help)", 2);
     } catch (const CToolError& error) {
         std::fprintf(stderr, "orbel-overlay: %s\n", error.Line().c_str());
         return error.ExitCode();

@@ -6,6 +6,7 @@
 #include "CImageWriter.h"
 #include "CMediaInput.h"
 #include "COverlayHost.h"
+#include "CPartJoin.h"
 #include "CPlot.h"
 #include "CRenderJob.h"
 #include "CTempFile.h"
@@ -19,6 +20,8 @@
 #include "OptionRanges.h"
 #include "OutputOverInput.h"
 #include "OutputTarget.h"
+#include "SegmentPlan.h"
+#include "SegmentedRender.h"
 #include "TimeUnit.h"
 #include "ToolError.h"
 
@@ -27,8 +30,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -49,6 +54,13 @@ constexpr OptionDefinition kRenderOptions[] = {
     {"--threads", "", true, "N         codec threads (default 0: the codecs choose)", &kThreadsRange},
     {"--quiet", "-q", false, "               no progress bar, no summary"},
     {"--timings", "", false, "             the shares of time spent on the inputs, the overlay and the output"},
+    {"--jobs", "", true, "N            segments rendered in parallel (default: the cores; 1: one after another)",
+     &kJobsRange},
+    {"--segment", "", true, "K/N       render segment K (from 0) of N alone into a part -o NAME.mkv (or .webm), "
+                            "for join"},
+};
+constexpr OptionDefinition kJoinOptions[] = {
+    {"--output", "-o", true, "OUT          .mp4, .mov, .mkv (H.264 parts) or .webm, .mkv (VP9 parts)"},
 };
 constexpr OptionDefinition kDemoOptions[] = {
     {"--output", "-o", true, "DIR          the folder to write into (default orbel-demo)"},
@@ -164,6 +176,8 @@ std::string UsageText()
            "\n"
            "  orbel-overlay demo [-o DIR]      renders the bundled example over generated pictures\n" +
            Options(kDemoOptions) +
+           "  orbel-overlay join PART... -o OUT   the parts of render --segment joined without re-encoding\n" +
+           Options(kJoinOptions) +
            "  orbel-overlay lint CONFIG        what the document configures and its traps (exit 1 on a trap)\n"
            "  orbel-overlay plot CONFIG -o FILE.png|FILE.svg   the centre's path, scale and angle over time\n" +
            Options(kPlotOptions);
@@ -182,6 +196,12 @@ int RunRender(std::span<const std::string> args)
     const TimeUnit unit = TimeUnitOption(line);
     const int threads = ThreadsOption(line);
     const double start = line.Number("--start").value_or(0.0);
+    std::optional<SegmentChoice> segment;
+    if (const auto choice = line.Value("--segment")) {
+        segment = ParseSegmentChoice(*choice);
+        CheckPartOutput(outputPath, target);
+    }
+    const int jobs = line.Has("--jobs") ? static_cast<int>(*line.Number("--jobs")) : AvailableCores();
     bool bgra = false;
     const std::string document = WithMode(line, configPath, LoadDocument(configPath), bgra);
 
@@ -235,19 +255,46 @@ int RunRender(std::span<const std::string> args)
     const NamedInput inputs[] = {
         {"the background", backgroundPath}, {"the overlay", overlayPath}, {"the configuration document", configPath}};
     RefuseOutputOverInputs(outputPath, target.m_nKind, settings.m_nFrames - settings.m_nFirstKept, inputs);
+    const RenderRequest request{configPath, document, backgroundPath, overlayPath, outputPath, target,
+                                start,      threads,  "background",   settings};
+    if (segment) {
+        const SegmentSpan span = RenderPart(request, *segment);
+        if (!settings.m_bQuiet)
+            std::printf("%s: segment %lld of %lld, frames %lld to %lld of %lld\n", outputPath.c_str(),
+                        static_cast<long long>(segment->m_nIndex), static_cast<long long>(segment->m_nCount),
+                        static_cast<long long>(span.m_nFirst), static_cast<long long>(span.m_nFirst + span.m_nFrames - 1),
+                        static_cast<long long>(settings.m_nFrames));
+        return 0;
+    }
+    const bool parallel = jobs > 1 && target.m_nKind != OutputKind::Image && RenderInParallel(request, jobs);
     std::unique_ptr<IFrameSink> sink;
-    if (target.m_nKind == OutputKind::Video)
-        sink = std::make_unique<CVideoWriter>(outputPath, *target.m_pType, settings.m_nWidth, settings.m_nHeight,
-                                              settings.m_nRateNum, settings.m_nRateDen, threads);
-    else
-        sink = std::make_unique<CImageWriter>(outputPath, *target.m_pType, target.m_nKind);
-    IFrameSink* const sinks[] = {sink.get()};
-    CRenderJob(settings, host.Overlay()).Run(background, overlay, sinks);
+    if (!parallel) {
+        if (target.m_nKind == OutputKind::Video)
+            sink = std::make_unique<CVideoWriter>(outputPath, *target.m_pType, settings.m_nWidth, settings.m_nHeight,
+                                                  settings.m_nRateNum, settings.m_nRateDen, threads);
+        else
+            sink = std::make_unique<CImageWriter>(outputPath, *target.m_pType, target.m_nKind);
+        IFrameSink* const sinks[] = {sink.get()};
+        CRenderJob(settings, document).Run(background, overlay, sinks);
+    }
     if (!settings.m_bQuiet)
         std::printf("%s: %lld frame%s, %dx%d at %d/%d fps, %s mode\n", outputPath.c_str(),
                     static_cast<long long>(settings.m_nFrames - settings.m_nFirstKept),
                     settings.m_nFrames - settings.m_nFirstKept == 1 ? "" : "s", settings.m_nWidth, settings.m_nHeight,
                     settings.m_nRateNum, settings.m_nRateDen, bgra ? "bgra" : "ordinary");
+    return 0;
+}
+
+int RunJoin(std::span<const std::string> args)
+{
+    const CCommandLine line(kJoinOptions, args, SIZE_MAX);
+    const std::string output = line.Required("--output");
+    InstallInterruptHandlers();
+    QuietFfmpegLog();
+    CPartJoin join(line.Positional());
+    join.Write(output);
+    std::printf("%s: %lld frames from %zu parts\n", output.c_str(), static_cast<long long>(join.Render().m_nTotalFrames),
+                line.Positional().size());
     return 0;
 }
 
@@ -276,7 +323,7 @@ int RunDemo(std::span<const std::string> args)
     CVideoWriter writer(video, *OutputTargetOf(video).m_pType, kDemoWidth, kDemoHeight, 25, 1, threads);
     CContactSheet contactSheet(sheet, settings.m_nFrames, 4, 3, 240, 135);
     IFrameSink* const sinks[] = {&writer, &contactSheet};
-    CRenderJob(settings, host.Overlay()).Run(background, overlay, sinks);
+    CRenderJob(settings, kDemoDocument).Run(background, overlay, sinks);
     WriteTextFile(folder + "/demo.xml", kDemoDocument);
     if (!settings.m_bQuiet)
         std::printf("%s: %lld frames, %dx%d at 25 fps\n%s: 12 of them, from the first to the last\n"

@@ -6,6 +6,8 @@
 #include <string>
 
 int RunRender(std::span<const std::string> args);
+// Joins the parts of render --segment K/N into one video.
+int RunJoin(std::span<const std::string> args);
 int RunDemo(std::span<const std::string> args);
 int RunLint(std::span<const std::string> args);
 int RunPlot(std::span<const std::string> args);

@@ -19,3 +19,7 @@ inline constexpr OptionRange kAtRange{0.0, 1e7, false, "the image's time", "seco
 
 inline constexpr OptionRange kThreadsRange{0.0, 64.0, true, "a thread count", "threads (0: the codecs choose)",
                                            "the codecs use no more"};
+
+// Jobs beyond the processors only wait for each other; 256 is more than any one machine here has.
+inline constexpr OptionRange kJobsRange{1.0, 256.0, true, "a job count", "jobs (1: the serial render)",
+                                        "more jobs than processors gain nothing"};

@@ -71,8 +71,8 @@ std::vector<uint8_t> CImageEncoder::EncodePicture(const AVFrame& picture)
     return bytes;
 }
 
-CImageWriter::CImageWriter(std::string sPath, const OutputType& type, OutputKind nKind)
-    : m_sPath(std::move(sPath)), m_nKind(nKind), m_oEncoder(type)
+CImageWriter::CImageWriter(std::string sPath, const OutputType& type, OutputKind nKind, int64_t nFirstNumber)
+    : m_sPath(std::move(sPath)), m_nKind(nKind), m_nFirstNumber(nFirstNumber), m_oEncoder(type)
 {
     // A sequence whose files share a folder has its leftovers swept once, not per file.
     if (m_nKind == OutputKind::ImageSequence && CSequencePattern(m_sPath).NumberInLeaf()) {
@@ -80,7 +80,7 @@ CImageWriter::CImageWriter(std::string sPath, const OutputType& type, OutputKind
         m_nSweep = CTempFile::Sweep::AlreadySwept;
     }
     // The first file proves the folder writable before any decoding.
-    m_oFiles.emplace_back(m_nKind == OutputKind::Image ? m_sPath : SequenceFileName(m_sPath, 1), m_nSweep);
+    m_oFiles.emplace_back(m_nKind == OutputKind::Image ? m_sPath : SequenceFileName(m_sPath, m_nFirstNumber + 1), m_nSweep);
 }
 
 void CImageWriter::Write(IVideoFrame* pFrame, int64_t nIndex)
@@ -90,7 +90,7 @@ void CImageWriter::Write(IVideoFrame* pFrame, int64_t nIndex)
         m_oFiles.front().WriteAll(bytes.data(), bytes.size());
         return;
     }
-    m_oFiles.emplace_back(SequenceFileName(m_sPath, nIndex + 1), m_nSweep);
+    m_oFiles.emplace_back(SequenceFileName(m_sPath, m_nFirstNumber + nIndex + 1), m_nSweep);
     m_oFiles.back().WriteAll(bytes.data(), bytes.size());
 }
 

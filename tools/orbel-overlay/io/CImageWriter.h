@@ -36,8 +36,9 @@ private:
 class CImageWriter final : public IFrameSink {
 public:
     // sPath is one file's name (OutputKind::Image) or a sequence pattern, whose files are
-    // numbered from 1 (frame index 0 is file 1).
-    CImageWriter(std::string sPath, const OutputType& type, OutputKind nKind);
+    // numbered from 1 + nFirstNumber (frame index 0 is file 1 + nFirstNumber): a segment
+    // of a sequence writes its own files.
+    CImageWriter(std::string sPath, const OutputType& type, OutputKind nKind, int64_t nFirstNumber = 0);
 
     void Write(IVideoFrame* pFrame, int64_t nIndex) override;
     void Finish() override;
@@ -45,6 +46,7 @@ public:
 private:
     std::string m_sPath;
     OutputKind m_nKind;
+    int64_t m_nFirstNumber;
     CImageEncoder m_oEncoder;
     CTempFile::Sweep m_nSweep = CTempFile::Sweep::ThisName;
     std::vector<CTempFile> m_oFiles;

@@ -4,17 +4,22 @@
 #include "ToolError.h"
 
 extern "C" {
+#include <libavutil/dict.h>
 #include <libavutil/opt.h>
 }
 
 CVideoWriter::CVideoWriter(const std::string& sPath, const OutputType& type, int nWidth, int nHeight,
-                           int nRateNum, int nRateDen, int nThreads)
+                           int nRateNum, int nRateDen, int nThreads,
+                           std::span<const std::pair<std::string, std::string>> tags)
     : m_oFile(sPath), m_nWidth(nWidth), m_nHeight(nHeight)
 {
     AVFormatContext* muxer = nullptr;
     if (avformat_alloc_output_context2(&muxer, nullptr, type.m_sMuxer, nullptr) < 0 || !muxer)
         Fail(std::string("this FFmpeg has no ") + type.m_sMuxer + " muxer");
     m_pMuxer.reset(muxer);
+    for (const auto& [key, value] : tags)
+        if (av_dict_set(&m_pMuxer->metadata, key.c_str(), value.c_str(), 0) < 0)
+            throw std::bad_alloc();
     OpenEncoder(type, nRateNum, nRateDen, nThreads);
     m_pStream = avformat_new_stream(m_pMuxer.get(), nullptr);
     if (!m_pStream)

@@ -8,12 +8,17 @@
 #include "IFrameSink.h"
 #include "OutputTarget.h"
 
+#include <span>
+#include <string>
+#include <utility>
+
 class CVideoWriter final : public IFrameSink {
 public:
-    // nRateNum / nRateDen frames per second; nThreads 0 lets the encoder choose. Throws
-    // CToolError naming the file when it cannot be made.
+    // nRateNum / nRateDen frames per second; nThreads 0 lets the encoder choose; tags go
+    // into the container's global tags. Throws CToolError naming the file when it cannot
+    // be made.
     CVideoWriter(const std::string& sPath, const OutputType& type, int nWidth, int nHeight, int nRateNum,
-                 int nRateDen, int nThreads);
+                 int nRateDen, int nThreads, std::span<const std::pair<std::string, std::string>> tags = {});
 
     void Write(IVideoFrame* pFrame, int64_t nIndex) override;
     void Finish() override;

@@ -8,8 +8,8 @@
 #include <utility>
 #include <cstdio>
 
-CRenderJob::CRenderJob(const RenderSettings& settings, IVideoOverlay* pOverlay)
-    : m_oSettings(settings), m_pOverlay(pOverlay)
+CRenderJob::CRenderJob(const RenderSettings& settings, std::string sDocument)
+    : m_oSettings(settings), m_sDocument(std::move(sDocument))
 {
 }
 
@@ -40,16 +40,23 @@ void CRenderJob::Run(IPictureSource& background, IPictureSource& overlay, std::s
         const Clock::time_point now = Clock::now();
         return std::chrono::duration<double>(now - std::exchange(from, now)).count();
     };
+    const CComSession session;
+    COverlayHost host;
+    if (!host.Configure(m_sDocument))
+        throw CToolError("the configuration document", "does not load: the overlay refused it");
+    IVideoOverlay* const pOverlay = host.Overlay();
     CProgressBar progress(m_oSettings.m_nFrames, m_oSettings.m_bQuiet);
-    for (int64_t i = 0; i < m_oSettings.m_nFrames; ++i) {
+    const int64_t first = m_oSettings.m_nFirstFrame;
+    for (int64_t i = first; i < first + m_oSettings.m_nFrames; ++i) {
         ThrowIfInterrupted();
         Clock::time_point mark = Clock::now();
-        const double seconds = static_cast<double>(i) * m_oSettings.m_nRateDen / m_oSettings.m_nRateNum;
+        // The inputs start at the first frame's time.
+        const double seconds = static_cast<double>(i - first) * m_oSettings.m_nRateDen / m_oSettings.m_nRateNum;
         ComPtr<IVideoFrame> destination = Destination(background, seconds);
         ComPtr<IVideoFrame> picture = overlay.PictureAt(seconds);
         inputs += Lap(mark);
-        m_pOverlay->SetTime(OverlayTime(m_oSettings.m_nTimeUnit, i, m_oSettings.m_nRateNum, m_oSettings.m_nRateDen));
-        const HRESULT drawn = m_pOverlay->DrawFrame(destination.Get(), picture.Get());
+        pOverlay->SetTime(OverlayTime(m_oSettings.m_nTimeUnit, i, m_oSettings.m_nRateNum, m_oSettings.m_nRateDen));
+        const HRESULT drawn = pOverlay->DrawFrame(destination.Get(), picture.Get());
         if (FAILED(drawn)) {
             char code[16];
             std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(drawn));
@@ -60,7 +67,7 @@ void CRenderJob::Run(IPictureSource& background, IPictureSource& overlay, std::s
             for (IFrameSink* sink : sinks)
                 sink->Write(destination.Get(), i - m_oSettings.m_nFirstKept);
         outputs += Lap(mark);
-        progress.Update(i + 1);
+        progress.Update(i - first + 1);
     }
     ThrowIfInterrupted();
     Clock::time_point mark = Clock::now();

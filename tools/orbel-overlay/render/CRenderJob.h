@@ -11,14 +11,20 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 struct RenderSettings {
     int m_nWidth = 0; // of the output; the background is resized to it
     int m_nHeight = 0;
     int m_nRateNum = 25;
     int m_nRateDen = 1;
-    int64_t m_nFrames = 0;    // frames rendered, from index 0
-    int64_t m_nFirstKept = 0; // frames before this one are drawn but not written
+    // The job renders global frames m_nFirstFrame .. m_nFirstFrame + m_nFrames - 1; a
+    // frame's time comes from its global index. Its inputs start at m_nFirstFrame's time.
+    int64_t m_nFirstFrame = 0;
+    int64_t m_nFrames = 0;
+    // Global frames before this one are drawn but not written; sinks get frame i as
+    // i - m_nFirstKept (the sinks of a segment are made for that segment).
+    int64_t m_nFirstKept = 0;
     TimeUnit m_nTimeUnit = TimeUnit::Seconds;
     bool m_bBgra = false; // the overlay draws straight into BGRA destination frames
     bool m_bQuiet = false;
@@ -27,10 +33,13 @@ struct RenderSettings {
 
 class CRenderJob {
 public:
-    CRenderJob(const RenderSettings& settings, IVideoOverlay* pOverlay);
+    // sDocument: the configuration document (UTF-8) the job's own overlay object is
+    // configured with, on the thread that runs the job.
+    CRenderJob(const RenderSettings& settings, std::string sDocument);
 
-    // Renders every frame into the sinks and finishes them. Throws CToolError on failure
-    // or interruption, before any sink has finished.
+    // Makes and configures the overlay in a COM session of the calling thread, renders
+    // every frame into the sinks and finishes them. Throws CToolError on failure or
+    // interruption, before any sink has finished.
     void Run(IPictureSource& background, IPictureSource& overlay, std::span<IFrameSink* const> sinks);
 
 private:
@@ -39,6 +48,6 @@ private:
     ComPtr<IVideoFrame> Destination(IPictureSource& background, double dSeconds);
 
     RenderSettings m_oSettings;
-    IVideoOverlay* m_pOverlay;
+    std::string m_sDocument;
     CFrameConverterHelper m_oConverter;
 };

@@ -1,0 +1,177 @@
+#include "SegmentedRender.h"
+
+#include "CImageWriter.h"
+#include "CMediaInput.h"
+#include "COverlayHost.h"
+#include "CPartJoin.h"
+#include "CSegmentRunner.h"
+#include "CSegmentSink.h"
+#include "CTempFolder.h"
+#include "CVideoWriter.h"
+#include "KeyFrameScan.h"
+#include "PartTags.h"
+#include "TimeUnit.h"
+#include "ToolError.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Renders the span's frames into the sinks, with the job's own inputs opened at the
+// span's first frame and its own overlay object, on the calling thread (inside a COM
+// session of it).
+// bAlone: the only job of the process, with its own progress bar and timings.
+void RenderSpan(const RenderRequest& request, SegmentSpan span, int nThreads, bool bAlone,
+                std::span<IFrameSink* const> sinks)
+{
+    RenderSettings settings = request.m_oSettings;
+    settings.m_bQuiet = settings.m_bQuiet || !bAlone;
+    settings.m_bTimings = settings.m_bTimings && bAlone;
+    settings.m_nFirstFrame = span.m_nFirst;
+    settings.m_nFrames = span.m_nFrames;
+    settings.m_nFirstKept = span.m_nFirst;
+    const double offset = static_cast<double>(span.m_nFirst) * settings.m_nRateDen / settings.m_nRateNum;
+    CMediaInput background(request.m_sBackgroundPath, request.m_dStart + offset, nThreads);
+    CMediaInput overlay(request.m_sOverlayPath, offset, nThreads);
+    CRenderJob(settings, request.m_sDocument).Run(background, overlay, sinks);
+}
+
+PartInfo PartInfoOf(const RenderRequest& request, int64_t nSegments, int64_t nSegment, SegmentSpan span,
+                    const char* sEncoder)
+{
+    const RenderSettings& settings = request.m_oSettings;
+    PartInfo info;
+    info.m_nWidth = settings.m_nWidth;
+    info.m_nHeight = settings.m_nHeight;
+    info.m_nRateNum = settings.m_nRateNum;
+    info.m_nRateDen = settings.m_nRateDen;
+    info.m_sEncoder = sEncoder;
+    info.m_sMode = settings.m_bBgra ? "bgra" : "ordinary";
+    info.m_sTimeUnit = std::to_string(static_cast<int>(settings.m_nTimeUnit));
+    info.m_sDocument = request.m_sConfigPath;
+    info.m_sDocumentHash = TextFingerprint(request.m_sDocument);
+    info.m_sBackground = request.m_sBackgroundPath;
+    info.m_sOverlay = request.m_sOverlayPath;
+    info.m_sAudio = request.m_sAudio;
+    info.m_dStart = request.m_dStart;
+    info.m_nTotalFrames = settings.m_nFrames;
+    info.m_nSegments = nSegments;
+    info.m_nSegment = nSegment;
+    info.m_nFirstFrame = span.m_nFirst;
+    info.m_nFrames = span.m_nFrames;
+    return info;
+}
+
+// Parallel parts are Matroska with the output's encoder.
+OutputType PartTypeFor(const OutputType& output)
+{
+    return {".mkv", true, "matroska", output.m_sEncoder, output.m_nPixelFormat, "a part"};
+}
+
+void RenderVideoSegments(const RenderRequest& request, const std::vector<SegmentSpan>& spans, int nJobs,
+                         int nThreads)
+{
+    const RenderSettings& settings = request.m_oSettings;
+    const OutputType type = PartTypeFor(*request.m_oTarget.m_pType);
+    const CTempFolder folder(request.m_sOutputPath);
+    std::vector<std::string> parts;
+    for (size_t k = 0; k < spans.size(); ++k)
+        parts.push_back(folder.Path() + "/part-" + std::to_string(k) + ".mkv");
+    CSegmentRunner runner(nJobs, settings.m_nFrames, settings.m_bQuiet);
+    runner.Run(
+        spans.size(),
+        [&](size_t k) {
+            const PartInfo info = PartInfoOf(request, static_cast<int64_t>(spans.size()), static_cast<int64_t>(k),
+                                             spans[k], type.m_sEncoder);
+            CVideoWriter writer(parts[k], type, settings.m_nWidth, settings.m_nHeight, settings.m_nRateNum,
+                                settings.m_nRateDen, nThreads, PartTagsOf(info));
+            CSegmentSink sink(writer, runner, CSegmentSink::Finishing::Now);
+            IFrameSink* const sinks[] = {&sink};
+            RenderSpan(request, spans[k], nThreads, false, sinks);
+            return CSegmentRunner::Commit();
+        },
+        [] { return std::make_shared<CComSession>(); });
+    CPartJoin(parts).Write(request.m_sOutputPath);
+}
+
+void RenderSequenceSegments(const RenderRequest& request, const std::vector<SegmentSpan>& spans, int nJobs,
+                            int nThreads)
+{
+    CSegmentRunner runner(nJobs, request.m_oSettings.m_nFrames, request.m_oSettings.m_bQuiet);
+    runner.Run(
+        spans.size(),
+        [&](size_t k) {
+            auto writer = std::make_shared<CImageWriter>(request.m_sOutputPath, *request.m_oTarget.m_pType,
+                                                         request.m_oTarget.m_nKind, spans[k].m_nFirst);
+            CSegmentSink sink(*writer, runner, CSegmentSink::Finishing::OnCommit);
+            IFrameSink* const sinks[] = {&sink};
+            RenderSpan(request, spans[k], nThreads, false, sinks);
+            return CSegmentRunner::Commit([writer] { writer->Finish(); });
+        },
+        [] { return std::make_shared<CComSession>(); });
+}
+
+} // namespace
+
+std::vector<SegmentSpan> PlanRender(const RenderRequest& request, int64_t nSegments)
+{
+    const RenderSettings& settings = request.m_oSettings;
+    std::vector<int64_t> candidates;
+    for (const double key : KeyFrameSeconds(request.m_sBackgroundPath)) {
+        const int64_t frame = FrameOfKey(key - request.m_dStart, settings.m_nRateNum, settings.m_nRateDen,
+                                         settings.m_nFrames);
+        if (frame > 0)
+            candidates.push_back(frame);
+    }
+    return PlanSegments(settings.m_nFrames, nSegments, candidates);
+}
+
+void CheckPartOutput(const std::string& sOutput, const OutputTarget& target)
+{
+    if (!target.m_pType || target.m_nKind != OutputKind::Video ||
+        (std::string_view(target.m_pType->m_sMuxer) != "matroska" && std::string_view(target.m_pType->m_sMuxer) != "webm"))
+        throw CToolError(sOutput, "a part of --segment is Matroska: give -o NAME.mkv (H.264) or NAME.webm (VP9)", 2);
+}
+
+SegmentSpan RenderPart(const RenderRequest& request, SegmentChoice choice)
+{
+    const RenderSettings& settings = request.m_oSettings;
+    if (choice.m_nCount > settings.m_nFrames)
+        throw CToolError("--segment", std::to_string(choice.m_nCount) + " segments of a render of " +
+                                          std::to_string(settings.m_nFrames) + " frames; at most one a frame", 2);
+    const SegmentSpan span = PlanRender(request, choice.m_nCount)[static_cast<size_t>(choice.m_nIndex)];
+    const OutputType& type = *request.m_oTarget.m_pType;
+    const PartInfo info = PartInfoOf(request, choice.m_nCount, choice.m_nIndex, span, type.m_sEncoder);
+    CVideoWriter writer(request.m_sOutputPath, type, settings.m_nWidth, settings.m_nHeight, settings.m_nRateNum,
+                        settings.m_nRateDen, request.m_nThreads, PartTagsOf(info));
+    IFrameSink* const sinks[] = {&writer};
+    RenderSpan(request, span, request.m_nThreads, true, sinks);
+    return span;
+}
+
+bool RenderInParallel(const RenderRequest& request, int nJobs)
+{
+    const SegmentCount count = SegmentsForJobs(request.m_oSettings.m_nFrames, nJobs);
+    if (count.m_nSegments < 2)
+        return false;
+    // Codec threads: as given, else the machine split between the jobs.
+    const int threads = request.m_nThreads > 0 ? request.m_nThreads : std::max(1, AvailableCores() / count.m_nJobs);
+    const std::vector<SegmentSpan> spans = PlanRender(request, count.m_nSegments);
+    if (request.m_oTarget.m_nKind == OutputKind::Video)
+        RenderVideoSegments(request, spans, count.m_nJobs, threads);
+    else
+        RenderSequenceSegments(request, spans, count.m_nJobs, threads);
+    return true;
+}
+
+int AvailableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return 1;
+}

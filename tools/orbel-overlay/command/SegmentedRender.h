@@ -1,0 +1,49 @@
+// A render cut into time segments: one segment alone into a part (--segment K/N, for a
+// batch engine spreading a render over machines), or every segment on parallel jobs of
+// this process (--jobs N) joined into the output. A segment renders exactly the frames
+// of the whole render it spans: the overlay's picture depends only on the frame's time
+// and the inputs' pictures there.
+#pragma once
+
+#include "CRenderJob.h"
+#include "OutputTarget.h"
+#include "SegmentPlan.h"
+
+#include <string>
+#include <vector>
+
+struct RenderRequest {
+    std::string m_sConfigPath;
+    std::string m_sDocument; // as the overlay is configured with it
+    std::string m_sBackgroundPath;
+    std::string m_sOverlayPath;
+    std::string m_sOutputPath;
+    OutputTarget m_oTarget;
+    double m_dStart = 0.0;  // seconds into the background of global frame 0
+    int m_nThreads = 0;     // codec threads as given (0: not given)
+    std::string m_sAudio = "background"; // the audio choice, recorded in parts
+    RenderSettings m_oSettings; // of the whole render, from global frame 0
+};
+
+// The whole render's frames cut into nSegments spans, their boundaries on the
+// background's key frames nearest the even split (evenly for a still background).
+std::vector<SegmentSpan> PlanRender(const RenderRequest& request, int64_t nSegments);
+
+// Refuses (CToolError, exit 2) an output --segment cannot write: a part is Matroska,
+// .mkv (H.264) or .webm (VP9).
+void CheckPartOutput(const std::string& sOutput, const OutputTarget& target);
+
+// Renders segment K of N into the part request.m_sOutputPath, its tags recording what
+// join needs; returns the segment's span. Throws CToolError (exit 2 for more segments
+// than frames).
+SegmentSpan RenderPart(const RenderRequest& request, SegmentChoice choice);
+
+// Renders on nJobs jobs (codec threads split between them unless given) and returns true,
+// or returns false, rendering nothing, where the render is too short to gain from
+// segments (the caller renders it serially). A video output is joined from parts in a
+// private folder beside it; a sequence's segments write their own files, all renamed
+// once every segment has rendered.
+bool RenderInParallel(const RenderRequest& request, int nJobs);
+
+// The processors this process may run on (at least 1).
+int AvailableCores();
