@@ -37,9 +37,11 @@ render_serial() {
     -o "$out" --quiet || fail "the serial render failed"
 }
 
-# frame_times FILE: the presentation time of every video frame, one a line.
+# frame_times FILE: the presentation time of every video frame, one a line (ffprobe
+# puts a frame's side data on lines of their own, which are dropped).
 frame_times() {
-  ffprobe -v error -select_streams v:0 -show_entries frame=pts_time -of csv=p=0 "$1"
+  ffprobe -v error -select_streams v:0 -show_entries frame=pts_time -of csv=p=0 "$1" |
+    awk -F, '$1 ~ /^-?[0-9]/ { print $1 }'
 }
 
 # min_psnr A B: the lowest luma-and-chroma PSNR of any frame of A against the same
