@@ -68,7 +68,7 @@ TEST_F(CliTest, EachBadInputGetsOneLineNamingTheFileAndNoOutput)
         {{"render", "good.xml", "--background", "bg.mp4", "-o", "out.mp4"}, 2,
          "orbel-overlay: --overlay: is required\n"},
         {{"render", "good.xml", "--colour", "red"}, 2, "orbel-overlay: --colour: unknown option\n"},
-        {{"paint"}, 2, "orbel-overlay: paint: unknown command (render, demo, lint, plot; see orbel-overlay help)\n"},
+        {{"paint"}, 2, "orbel-overlay: paint: unknown command (render, join, demo, lint, plot; see orbel-overlay help)\n"},
     };
     const std::set<std::string> before = Files();
     for (const Case& c : cases) {

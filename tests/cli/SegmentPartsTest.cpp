@@ -35,8 +35,8 @@ TEST(SegmentPlanTest, BoundariesTakeTheKeyFrameNearestTheEvenSplitWithinReach)
         {75, 3, {}, {0, 25, 50}},                      // a still: even
         {75, 3, {25, 50}, {0, 25, 50}},                // keys on the split
         {75, 3, {24, 26, 49, 70}, {0, 24, 49}},        // nearest; the earlier of two as near
-        {100, 2, {10, 90}, {0, 50}},                   // keys out of reach (25): even
-        {100, 2, {74, 30}, {0, 30}},                   // unordered; 30 within reach of 50
+        {100, 2, {10, 43, 90}, {0, 50}},               // keys out of reach (6): even
+        {100, 2, {74, 45}, {0, 45}},                   // unordered; 45 within reach of 50
         {100, 4, {50, 50, 51}, {0, 25, 50, 75}},       // one key serves one boundary
         {3, 3, {1, 2}, {0, 1, 2}},                     // one frame each
         {5, 3, {4}, {0, 2, 3}},                        // every span keeps a frame

@@ -10,6 +10,7 @@
 #include "CPlot.h"
 #include "CRenderJob.h"
 #include "CTempFile.h"
+#include "CTempFolder.h"
 #include "CVideoWriter.h"
 #include "CommandLine.h"
 #include "ContactSheet.h"
@@ -266,6 +267,8 @@ int RunRender(std::span<const std::string> args)
                         static_cast<long long>(settings.m_nFrames));
         return 0;
     }
+    if (target.m_nKind == OutputKind::Video)
+        RemoveTempFolderLeftovers(outputPath);
     const bool parallel = jobs > 1 && target.m_nKind != OutputKind::Image && RenderInParallel(request, jobs);
     std::unique_ptr<IFrameSink> sink;
     if (!parallel) {

@@ -76,6 +76,8 @@ void RenderVideoSegments(const RenderRequest& request, const std::vector<Segment
 {
     const RenderSettings& settings = request.m_oSettings;
     const OutputType type = PartTypeFor(*request.m_oTarget.m_pType);
+    // The output's name is held from the start, as a serial render holds it.
+    CTempFile output(request.m_sOutputPath);
     const CTempFolder folder(request.m_sOutputPath);
     std::vector<std::string> parts;
     for (size_t k = 0; k < spans.size(); ++k)
@@ -94,7 +96,7 @@ void RenderVideoSegments(const RenderRequest& request, const std::vector<Segment
             return CSegmentRunner::Commit();
         },
         [] { return std::make_shared<CComSession>(); });
-    CPartJoin(parts).Write(request.m_sOutputPath);
+    CPartJoin(parts).WriteTo(output);
 }
 
 void RenderSequenceSegments(const RenderRequest& request, const std::vector<SegmentSpan>& spans, int nJobs,

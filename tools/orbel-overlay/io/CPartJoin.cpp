@@ -73,7 +73,6 @@ void CPartJoin::ReadIndexes(Part& part)
 {
     const AVStream* stream = part.m_pInput->streams[part.m_nStream];
     const AVRational frame{part.m_oInfo.m_nRateDen, part.m_oInfo.m_nRateNum};
-    std::vector<bool> seen(static_cast<size_t>(part.m_oInfo.m_nFrames), false);
     AvPacket packet = MakeAvPacket();
     while (av_read_frame(part.m_pInput.get(), packet.get()) >= 0) {
         ThrowIfInterrupted();
@@ -88,15 +87,21 @@ void CPartJoin::ReadIndexes(Part& part)
         if (pts == AV_NOPTS_VALUE)
             throw CToolError(part.m_sPath, "is a damaged part: a frame has no time");
         const int64_t index = FrameIndex(pts, *stream, frame);
-        if (index < 0 || index >= part.m_oInfo.m_nFrames || seen[static_cast<size_t>(index)])
-            throw CToolError(part.m_sPath, "is a damaged part: its frames' times are not those of its " +
-                                               std::to_string(part.m_oInfo.m_nFrames) + " frames");
-        seen[static_cast<size_t>(index)] = true;
+        if (static_cast<int64_t>(part.m_oIndexes.size()) >= part.m_oInfo.m_nFrames)
+            throw CToolError(part.m_sPath, "is a damaged part: it holds more frames than its tags say, " +
+                                               std::to_string(part.m_oInfo.m_nFrames));
         part.m_oIndexes.push_back(index);
     }
     if (static_cast<int64_t>(part.m_oIndexes.size()) != part.m_oInfo.m_nFrames)
         throw CToolError(part.m_sPath, "is a damaged part: it holds " + std::to_string(part.m_oIndexes.size()) +
                                            " frames, its tags say " + std::to_string(part.m_oInfo.m_nFrames));
+    // Every frame of the span exactly once.
+    std::vector<int64_t> sorted = part.m_oIndexes;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 0; i < sorted.size(); ++i)
+        if (sorted[i] != static_cast<int64_t>(i))
+            throw CToolError(part.m_sPath, "is a damaged part: its frames' times are not those of its " +
+                                               std::to_string(part.m_oInfo.m_nFrames) + " frames");
 }
 
 void CPartJoin::CheckFit() const
@@ -162,15 +167,21 @@ void CPartJoin::AddAudio(AVFormatContext*)
 void CPartJoin::Write(const std::string& sOutput)
 {
     const OutputTarget target = OutputTargetOf(sOutput);
-    if (!target.m_pType)
-        throw CToolError(sOutput, "unknown output type; join writes .mp4, .mov, .mkv or .webm");
-    if (target.m_nKind != OutputKind::Video)
-        throw CToolError(sOutput, "join writes a video (.mp4, .mov, .mkv, .webm), not images");
+    CheckOutput(sOutput, target);
     std::vector<NamedInput> inputs;
     for (const Part& part : m_oParts)
         inputs.push_back({"a part", part.m_sPath});
     RefuseOutputOverInputs(sOutput, target.m_nKind, 1, inputs);
+    CTempFile file(sOutput);
+    WriteTo(file);
+}
 
+void CPartJoin::CheckOutput(const std::string& sOutput, const OutputTarget& target) const
+{
+    if (!target.m_pType)
+        throw CToolError(sOutput, "unknown output type; join writes .mp4, .mov, .mkv or .webm");
+    if (target.m_nKind != OutputKind::Video)
+        throw CToolError(sOutput, "join writes a video (.mp4, .mov, .mkv, .webm), not images");
     const Part& head = m_oParts.front();
     const AVCodecParameters* codec = head.m_pInput->streams[head.m_nStream]->codecpar;
     const AVOutputFormat* format = av_guess_format(target.m_pType->m_sMuxer, nullptr, nullptr);
@@ -180,7 +191,16 @@ void CPartJoin::Write(const std::string& sOutput)
         throw CToolError(sOutput, std::string("cannot take the parts' ") + avcodec_get_name(codec->codec_id) +
                                       " video (" + target.m_pType->m_sDescription + "); join into " +
                                       (codec->codec_id == AV_CODEC_ID_VP9 ? ".webm or .mkv" : ".mp4, .mov or .mkv"));
-    CTempFile file(sOutput); // destroyed last: the muxer lets go of the file first
+}
+
+void CPartJoin::WriteTo(CTempFile& file)
+{
+    const std::string& sOutput = file.FinalPath();
+    const OutputTarget target = OutputTargetOf(sOutput);
+    CheckOutput(sOutput, target);
+    const Part& head = m_oParts.front();
+    const AVCodecParameters* codec = head.m_pInput->streams[head.m_nStream]->codecpar;
+    const AVOutputFormat* format = av_guess_format(target.m_pType->m_sMuxer, nullptr, nullptr);
     AVFormatContext* context = nullptr;
     if (avformat_alloc_output_context2(&context, format, nullptr, nullptr) < 0 || !context)
         throw std::bad_alloc();

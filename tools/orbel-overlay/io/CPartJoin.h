@@ -2,7 +2,9 @@
 // by copying their packets (no re-encoding) with timestamps that run on from part to part.
 #pragma once
 
+#include "CTempFile.h"
 #include "FfmpegHandles.h"
+#include "OutputTarget.h"
 #include "PartTags.h"
 
 #include <string>
@@ -20,6 +22,9 @@ public:
     // codec) under a temporary name, renamed when complete. Throws CToolError naming the
     // output or a part; nothing is left under the output's name then.
     void Write(const std::string& sOutput);
+    // The same into a temporary file made earlier for its final name (a render that
+    // holds its output's name from its start), committed when complete.
+    void WriteTo(CTempFile& file);
 
     // The render the parts make up (the first part's record).
     const PartInfo& Render() const noexcept { return m_oParts.front().m_oInfo; }
@@ -34,6 +39,9 @@ private:
         std::vector<int64_t> m_oIndexes;
     };
 
+    // Throws CToolError naming sOutput when it is not a video type whose container takes
+    // the parts' codec.
+    void CheckOutput(const std::string& sOutput, const OutputTarget& target) const;
     static Part OpenPart(const std::string& sPath);
     static void ReadIndexes(Part& part);
     void CheckFit() const;

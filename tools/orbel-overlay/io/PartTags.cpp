@@ -157,7 +157,8 @@ std::string TextFingerprint(const std::string& sText)
 {
     uint64_t hash = 14695981039346656037ull;
     for (const unsigned char c : sText)
-        hash = (hash ^ c) * 1099511628211ull;
+        // Modulo 2^64 as the hash is defined, through a product that cannot wrap.
+        hash = static_cast<uint64_t>(static_cast<unsigned __int128>(hash ^ c) * 1099511628211ull);
     char text[20];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     return text;

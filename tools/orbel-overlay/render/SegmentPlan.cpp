@@ -14,6 +14,8 @@ constexpr double kKeyTolerance = 1e-3;
 
 constexpr int64_t kMostSegments = 100000;
 
+constexpr int64_t kKeyReachDivisor = 8;
+
 // The whole word as a decimal count; nothing otherwise (signs, spaces, other text).
 bool ParseWhole(std::string_view text, int64_t& nValue)
 {
@@ -42,9 +44,11 @@ std::vector<SegmentSpan> PlanSegments(int64_t nFrames, int64_t nSegments, std::s
                                                 (static_cast<__int128>(m) * nFrames + nSegments / 2) / nSegments),
                                             lowest, highest);
             boundary = even;
-            // Candidates within half an even span of the split, the nearest (the earlier
-            // of two as near).
-            const int64_t reach = nFrames / nSegments / 2;
+            // Candidates within an eighth of an even span of the split, the nearest (the
+            // earlier of two as near): a decoder that starts off a key frame only decodes
+            // the pictures back to the one before, while a longer segment renders whole
+            // frames more, on the path the render waits for.
+            const int64_t reach = nFrames / nSegments / kKeyReachDivisor;
             const auto from = std::lower_bound(sorted.begin(), sorted.end(), std::max(lowest, even - reach));
             const auto to = std::upper_bound(sorted.begin(), sorted.end(), std::min(highest, even + reach));
             if (from != to) {

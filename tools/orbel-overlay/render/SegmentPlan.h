@@ -17,8 +17,8 @@ struct SegmentSpan {
 
 // nFrames frames (at least 1) cut into nSegments consecutive spans of at least one frame
 // each (nSegments from 1 to nFrames). Each boundary but the first is the candidate frame
-// nearest the even split that keeps every span non-empty, or the even split itself when
-// no candidate is in reach; candidates (the frames where the background's decoder can
+// nearest the even split within an eighth of an even span that keeps every span
+// non-empty, or the even split itself when no candidate is in reach; candidates (the frames where the background's decoder can
 // start from a key frame) may be in any order and out of range.
 std::vector<SegmentSpan> PlanSegments(int64_t nFrames, int64_t nSegments, std::span<const int64_t> candidates);
 
