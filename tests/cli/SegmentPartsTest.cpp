@@ -114,7 +114,7 @@ TEST(PartTagsTest, TagsReadBackAsTheRecordAndDifferencesAreNamed)
 {
     PartInfo info;
     info.m_nWidth = 160, info.m_nHeight = 90, info.m_nRateNum = 30000, info.m_nRateDen = 1001;
-    info.m_sEncoder = "libx264", info.m_sMode = "ordinary", info.m_sTimeUnit = "1";
+    info.m_sEncoder = "libx264", info.m_sMode = "ordinary", info.m_sTimeUnit = "milliseconds";
     info.m_sDocument = "a b.xml", info.m_sDocumentHash = TextFingerprint("<overlay/>");
     info.m_sBackground = "bg.mp4", info.m_sOverlay = "ov.png", info.m_sAudio = "background";
     info.m_dStart = 0.1, info.m_nTotalFrames = 90, info.m_nSegments = 3, info.m_nSegment = 1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <regex>
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -23,6 +24,13 @@ constexpr const char* kMovingDocument = R"(<overlay StartTime="0" EndTime="3000"
   <VideoComposeEnd Time="800" effectid="26"/>
 </overlay>)";
 
+// A spiral with no path under it: each frame's offset is added to the centre the
+// previous frame left, so a segment must begin from the serial render's state.
+constexpr const char* kSpiralDocument = R"(<overlay StartTime="0" EndTime="3000" centerx="80" centery="45" AlphaTransparency="255">
+  <MovePreset PresetName="Spiral" TimeBegin="500" TimeEnd="2500" CurlsCount="2" SpiralRadius="3" FromCenter="0"/>
+  <Scale Units="500 0.5  2500 1.5"/>
+</overlay>)";
+
 class SegmentTest : public CliTest {
 protected:
     // A 160 x 90 background of 3 s at 25 fps with a key frame every 24 frames (so the
@@ -33,11 +41,13 @@ protected:
                 "bg.mp4"});
         Ffmpeg({"-f", "lavfi", "-i", "color=c=red:size=40x20", "-frames:v", "1", "ov.png"});
         WriteFile("moving.xml", kMovingDocument);
+        WriteFile("spiral.xml", kSpiralDocument);
     }
 
-    ProcessResult Render(const std::string& sOutput, std::vector<std::string> extra) const
+    ProcessResult Render(const std::string& sOutput, std::vector<std::string> extra,
+                         const std::string& sDocument = "moving.xml") const
     {
-        std::vector<std::string> args{"render", "moving.xml", "--time-unit", "milliseconds", "--background", "bg.mp4",
+        std::vector<std::string> args{"render", sDocument, "--time-unit", "milliseconds", "--background", "bg.mp4",
                                       "-o",     sOutput,      "-q"};
         // The still overlay unless another is given.
         if (std::find(extra.begin(), extra.end(), "--overlay") == extra.end())
@@ -101,25 +111,30 @@ TEST_F(SegmentTest, APngSequenceBySegmentsIsTheSerialRenderByteForByte)
     // A moving video overlay: each segment's overlay input starts at the segment's time.
     Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=40x20:rate=25:duration=4", "-c:v", "libx264", "-g", "30", "ov.mp4"});
     struct Case {
+        std::string m_sDocument;
         std::vector<std::string> m_oOptions;
         size_t m_nFrames;
     };
     const Case cases[] = {
-        {{"--overlay", "ov.png"}, 75},
-        {{"--overlay", "ov.mp4", "--start", "0.4"}, 65},
+        {"moving.xml", {"--overlay", "ov.png"}, 75},
+        {"moving.xml", {"--overlay", "ov.mp4", "--start", "0.4"}, 65},
+        // Past the document's window the overlay keeps the last frame's centre, factor
+        // and angle; past the background's end the background holds its last picture.
+        {"moving.xml", {"--overlay", "ov.png", "--length", "4.5"}, 113},
+        {"spiral.xml", {"--overlay", "ov.png"}, 75},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.m_oOptions[1]);
+        SCOPED_TRACE(c.m_sDocument + " " + c.m_oOptions[1] + " " + std::to_string(c.m_nFrames));
         std::filesystem::remove_all(m_sFolder + "/serial");
         std::filesystem::remove_all(m_sFolder + "/jobs");
         std::filesystem::create_directory(m_sFolder + "/serial");
         std::filesystem::create_directory(m_sFolder + "/jobs");
         std::vector<std::string> options = c.m_oOptions;
         options.insert(options.end(), {"--jobs", "1"});
-        ProcessResult run = Render("serial/f-%03d.png", options);
+        ProcessResult run = Render("serial/f-%03d.png", options, c.m_sDocument);
         ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
         options.back() = "3";
-        run = Render("jobs/f-%03d.png", options);
+        run = Render("jobs/f-%03d.png", options, c.m_sDocument);
         ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
         size_t count = 0;
         for (const auto& entry : std::filesystem::directory_iterator(m_sFolder + "/serial")) {
@@ -140,23 +155,41 @@ TEST_F(SegmentTest, APngSequenceBySegmentsIsTheSerialRenderByteForByte)
 TEST_F(SegmentTest, AVideoByJobsHasTheSerialFramesAndTimesAndStartsSegmentsOnKeyFrames)
 {
     MakeSegmentInputs();
-    for (const char* name : {"out.mp4", "out.webm"}) {
+    struct Case {
+        std::string m_sName;
+        std::vector<std::string> m_oOptions;
+        const char* m_sFrames;
+    };
+    // Parts keep times in milliseconds: a rate whose frames fall between them is read back
+    // to the frames exactly.
+    const Case cases[] = {
+        {"out.mp4", {}, "75"}, {"out.webm", {}, "75"}, {"ntsc.mp4", {"--fps", "30000/1001"}, "90"}};
+    for (const Case& c : cases) {
+        const std::string& name = c.m_sName;
         SCOPED_TRACE(name);
-        const std::string serial = std::string("serial-") + name, jobs = std::string("jobs-") + name;
-        ProcessResult run = Render(serial, {"--jobs", "1"});
+        const std::string serial = "serial-" + name, jobs = "jobs-" + name;
+        std::vector<std::string> options = c.m_oOptions;
+        options.insert(options.end(), {"--jobs", "1"});
+        ProcessResult run = Render(serial, options);
         ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
-        run = Render(jobs, {"--jobs", "3"});
+        options.back() = "3";
+        options.push_back("--timings");
+        run = Render(jobs, options);
         ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
-        EXPECT_EQ(Probe(jobs).at("nb_read_frames"), "75");
+        EXPECT_TRUE(std::regex_match(run.m_sErr, std::regex("timings: [0-9.]+ s for " + std::string(c.m_sFrames) +
+                                                            " frames \\([0-9.]+ fps\\) on 3 jobs in 3 segments\n")))
+            << run.m_sErr;
+        EXPECT_EQ(Probe(jobs).at("nb_read_frames"), c.m_sFrames);
         const std::vector<std::string> times = ProbeList(serial, "frame=pts");
-        EXPECT_EQ(times.size(), 75u);
+        EXPECT_EQ(std::to_string(times.size()), c.m_sFrames);
         EXPECT_EQ(ProbeList(jobs, "frame=pts"), times);
         EXPECT_EQ(ProbeList(jobs, "frame=duration"), ProbeList(serial, "frame=duration"));
-        // Two encodings of the same pictures at the same settings (about 42 dB apart here);
-        // a frame drawn at another time, or taken from another place, falls to 12-20 dB.
+        // Two encodings of the same pictures at the same settings, apart only where a part
+        // starts afresh (here 40-42 dB on average, 37-39 dB at the worst frame); a frame
+        // drawn at another time, or taken from another place, falls to 12-20 dB.
         const auto [average, lowest] = Psnr(serial, jobs);
-        EXPECT_GT(average, 38.0);
-        EXPECT_GT(lowest, 35.0);
+        EXPECT_GT(average, 36.0);
+        EXPECT_GT(lowest, 33.0);
     }
     // The background's key frames are at 0, 24, 48 and 72: the even split of 75 frames
     // in three (25, 50) moves to the nearest, and each part begins on an IDR picture.
@@ -312,4 +345,25 @@ TEST_F(SegmentTest, TheNextRunRemovesThePartsAKilledParallelRunLeft)
     const ProcessResult run = Render("long.mp4", {"--length", "0.2"});
     ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
     EXPECT_EQ(PartsFolders(), 0u);
+}
+
+TEST_F(SegmentTest, OneProgressBarCountsTheFramesOfEveryJob)
+{
+    MakeSegmentInputs();
+    // On a terminal (script gives the tool one; bsdutils is essential in Debian).
+    const std::string command = std::string(ORBEL_TOOL) +
+                                " render moving.xml --time-unit milliseconds --background bg.mp4 --overlay ov.png"
+                                " --length 6 -o out.mp4 --jobs 3";
+    const ProcessResult run = RunProcess({"script", "-qec", command, "/dev/null"}, m_sFolder);
+    ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
+    // Every state of the bar counts the whole render's 150 frames, never a segment's.
+    size_t states = 0;
+    for (size_t at = run.m_sOut.find(" frames "); at != std::string::npos; at = run.m_sOut.find(" frames ", at + 1)) {
+        const size_t slash = run.m_sOut.rfind('/', at);
+        ASSERT_NE(slash, std::string::npos);
+        EXPECT_EQ(run.m_sOut.substr(slash + 1, at - slash - 1), "150");
+        ++states;
+    }
+    EXPECT_GE(states, 1u);
+    EXPECT_NE(run.m_sOut.find("150/150 frames"), std::string::npos) << run.m_sOut;
 }

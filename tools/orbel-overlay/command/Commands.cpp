@@ -10,7 +10,6 @@
 #include "CPlot.h"
 #include "CRenderJob.h"
 #include "CTempFile.h"
-#include "CTempFolder.h"
 #include "CVideoWriter.h"
 #include "CommandLine.h"
 #include "ContactSheet.h"
@@ -259,17 +258,10 @@ int RunRender(std::span<const std::string> args)
     const RenderRequest request{configPath, document, backgroundPath, overlayPath, outputPath, target,
                                 start,      threads,  "background",   settings};
     if (segment) {
-        const SegmentSpan span = RenderPart(request, *segment);
-        if (!settings.m_bQuiet)
-            std::printf("%s: segment %lld of %lld, frames %lld to %lld of %lld\n", outputPath.c_str(),
-                        static_cast<long long>(segment->m_nIndex), static_cast<long long>(segment->m_nCount),
-                        static_cast<long long>(span.m_nFirst), static_cast<long long>(span.m_nFirst + span.m_nFrames - 1),
-                        static_cast<long long>(settings.m_nFrames));
+        RenderPart(request, *segment);
         return 0;
     }
-    if (target.m_nKind == OutputKind::Video)
-        RemoveTempFolderLeftovers(outputPath);
-    const bool parallel = jobs > 1 && target.m_nKind != OutputKind::Image && RenderInParallel(request, jobs);
+    const bool parallel = RenderInParallel(request, jobs);
     std::unique_ptr<IFrameSink> sink;
     if (!parallel) {
         if (target.m_nKind == OutputKind::Video)

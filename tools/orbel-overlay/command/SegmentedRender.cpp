@@ -16,6 +16,8 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -39,6 +41,19 @@ void RenderSpan(const RenderRequest& request, SegmentSpan span, int nThreads, bo
     CRenderJob(settings, request.m_sDocument).Run(background, overlay, sinks);
 }
 
+const char* TimeUnitWord(TimeUnit nUnit)
+{
+    switch (nUnit) {
+    case TimeUnit::Milliseconds:
+        return "milliseconds";
+    case TimeUnit::Frames:
+        return "frames";
+    case TimeUnit::Seconds:
+        break;
+    }
+    return "seconds";
+}
+
 PartInfo PartInfoOf(const RenderRequest& request, int64_t nSegments, int64_t nSegment, SegmentSpan span,
                     const char* sEncoder)
 {
@@ -50,7 +65,7 @@ PartInfo PartInfoOf(const RenderRequest& request, int64_t nSegments, int64_t nSe
     info.m_nRateDen = settings.m_nRateDen;
     info.m_sEncoder = sEncoder;
     info.m_sMode = settings.m_bBgra ? "bgra" : "ordinary";
-    info.m_sTimeUnit = std::to_string(static_cast<int>(settings.m_nTimeUnit));
+    info.m_sTimeUnit = TimeUnitWord(settings.m_nTimeUnit);
     info.m_sDocument = request.m_sConfigPath;
     info.m_sDocumentHash = TextFingerprint(request.m_sDocument);
     info.m_sBackground = request.m_sBackgroundPath;
@@ -138,7 +153,7 @@ void CheckPartOutput(const std::string& sOutput, const OutputTarget& target)
         throw CToolError(sOutput, "a part of --segment is Matroska: give -o NAME.mkv (H.264) or NAME.webm (VP9)", 2);
 }
 
-SegmentSpan RenderPart(const RenderRequest& request, SegmentChoice choice)
+void RenderPart(const RenderRequest& request, SegmentChoice choice)
 {
     const RenderSettings& settings = request.m_oSettings;
     if (choice.m_nCount > settings.m_nFrames)
@@ -151,21 +166,38 @@ SegmentSpan RenderPart(const RenderRequest& request, SegmentChoice choice)
                         settings.m_nRateDen, request.m_nThreads, PartTagsOf(info));
     IFrameSink* const sinks[] = {&writer};
     RenderSpan(request, span, request.m_nThreads, true, sinks);
-    return span;
+    if (!settings.m_bQuiet)
+        std::printf("%s: segment %lld of %lld, frames %lld to %lld of %lld\n", request.m_sOutputPath.c_str(),
+                    static_cast<long long>(choice.m_nIndex), static_cast<long long>(choice.m_nCount),
+                    static_cast<long long>(span.m_nFirst), static_cast<long long>(span.m_nFirst + span.m_nFrames - 1),
+                    static_cast<long long>(settings.m_nFrames));
 }
 
 bool RenderInParallel(const RenderRequest& request, int nJobs)
 {
+    if (request.m_oTarget.m_nKind == OutputKind::Video)
+        RemoveTempFolderLeftovers(request.m_sOutputPath);
+    if (nJobs < 2 || request.m_oTarget.m_nKind == OutputKind::Image)
+        return false;
     const SegmentCount count = SegmentsForJobs(request.m_oSettings.m_nFrames, nJobs);
     if (count.m_nSegments < 2)
         return false;
     // Codec threads: as given, else the machine split between the jobs.
     const int threads = request.m_nThreads > 0 ? request.m_nThreads : std::max(1, AvailableCores() / count.m_nJobs);
+    const auto start = std::chrono::steady_clock::now();
     const std::vector<SegmentSpan> spans = PlanRender(request, count.m_nSegments);
     if (request.m_oTarget.m_nKind == OutputKind::Video)
         RenderVideoSegments(request, spans, count.m_nJobs, threads);
     else
         RenderSequenceSegments(request, spans, count.m_nJobs, threads);
+    if (request.m_oSettings.m_bTimings) {
+        // The shares of the stages belong to one job's thread: --jobs 1 measures them.
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const int64_t frames = request.m_oSettings.m_nFrames;
+        std::fprintf(stderr, "timings: %.3f s for %lld frames (%.1f fps) on %d jobs in %zu segments\n", seconds,
+                     static_cast<long long>(frames), seconds > 0 ? static_cast<double>(frames) / seconds : 0.0,
+                     count.m_nJobs, spans.size());
+    }
     return true;
 }
 

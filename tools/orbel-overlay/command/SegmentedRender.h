@@ -34,12 +34,13 @@ std::vector<SegmentSpan> PlanRender(const RenderRequest& request, int64_t nSegme
 void CheckPartOutput(const std::string& sOutput, const OutputTarget& target);
 
 // Renders segment K of N into the part request.m_sOutputPath, its tags recording what
-// join needs; returns the segment's span. Throws CToolError (exit 2 for more segments
-// than frames).
-SegmentSpan RenderPart(const RenderRequest& request, SegmentChoice choice);
+// join needs, and says which frames it holds unless quiet. Throws CToolError (exit 2 for
+// more segments than frames).
+void RenderPart(const RenderRequest& request, SegmentChoice choice);
 
-// Renders on nJobs jobs (codec threads split between them unless given) and returns true,
-// or returns false, rendering nothing, where the render is too short to gain from
+// Removes the parts folders killed runs left for a video output, then renders on nJobs
+// jobs (codec threads split between them unless given) and returns true, or returns
+// false, rendering nothing, where nJobs is 1 or the render too short to gain from
 // segments (the caller renders it serially). A video output is joined from parts in a
 // private folder beside it; a sequence's segments write their own files, all renamed
 // once every segment has rendered.

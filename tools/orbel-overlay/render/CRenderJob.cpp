@@ -2,6 +2,7 @@
 
 #include "CProgressBar.h"
 #include "Interrupt.h"
+#include "OverlayReplay.h"
 #include "ToolError.h"
 
 #include <chrono>
@@ -45,8 +46,9 @@ void CRenderJob::Run(IPictureSource& background, IPictureSource& overlay, std::s
     if (!host.Configure(m_sDocument))
         throw CToolError("the configuration document", "does not load: the overlay refused it");
     IVideoOverlay* const pOverlay = host.Overlay();
-    CProgressBar progress(m_oSettings.m_nFrames, m_oSettings.m_bQuiet);
     const int64_t first = m_oSettings.m_nFirstFrame;
+    ReplayOverlayTimes(pOverlay, m_oSettings.m_nTimeUnit, first, m_oSettings.m_nRateNum, m_oSettings.m_nRateDen);
+    CProgressBar progress(m_oSettings.m_nFrames, m_oSettings.m_bQuiet);
     for (int64_t i = first; i < first + m_oSettings.m_nFrames; ++i) {
         ThrowIfInterrupted();
         Clock::time_point mark = Clock::now();

@@ -18,8 +18,10 @@ struct RenderSettings {
     int m_nHeight = 0;
     int m_nRateNum = 25;
     int m_nRateDen = 1;
-    // The job renders global frames m_nFirstFrame .. m_nFirstFrame + m_nFrames - 1; a
-    // frame's time comes from its global index. Its inputs start at m_nFirstFrame's time.
+    // The job renders global frames m_nFirstFrame .. m_nFirstFrame + m_nFrames - 1 as the
+    // serial render draws them; a frame's time comes from its global index, and the
+    // overlay is first given the times of the frames before (ReplayOverlayTimes). Its
+    // inputs start at m_nFirstFrame's time.
     int64_t m_nFirstFrame = 0;
     int64_t m_nFrames = 0;
     // Global frames before this one are drawn but not written; sinks get frame i as
