@@ -200,6 +200,36 @@ TEST_F(Frei0rPlugin, DrawingInPlaceGivesTheSamePicture)
     EXPECT_GT(RedPixels(apart.data(), kWidth, kHeight, 4).m_dArea, 100);
 }
 
+TEST_F(Frei0rPlugin, KeyColourIsTheHostsRedNotItsBlue)
+{
+    // An overlay picture red on the left and blue on the right, at half its size in the
+    // middle, red keyed out (0x00BBGGRR 255): only blue may remain, on the right.
+    std::vector<uint8_t> overlay = SolidRgba(kWidth, kHeight, 0, 0, 255);
+    for (unsigned y = 0; y < kHeight; ++y)
+        for (unsigned x = 0; x < kWidth / 2; ++x) {
+            uint8_t* p = &overlay[(static_cast<size_t>(y) * kWidth + x) * 4];
+            p[0] = 255, p[2] = 0;
+        }
+    const auto background = SolidRgba(kWidth, kHeight, 10, 200, 20);
+    CInstance instance;
+    const std::string path = Document("<overlay AlphaTransparency='255'><ChromokeySetting color='255' threshold='70'/>"
+                                      "<Scale Units='0 0.5 100 0.5'/><Move Path='0 32 24 100 32 24'/></overlay>");
+    instance.SetString(0, path.c_str());
+    const auto out = instance.Draw(1.0, background, &overlay);
+    size_t red = 0, blue = 0, blueLeft = 0;
+    for (unsigned y = 0; y < kHeight; ++y)
+        for (unsigned x = 0; x < kWidth; ++x) {
+            const uint8_t* p = &out[(static_cast<size_t>(y) * kWidth + x) * 4];
+            red += p[0] > 128 && p[1] < 100 && p[2] < 100;
+            const bool isBlue = p[2] > 128 && p[0] < 100 && p[1] < 100;
+            blue += isBlue;
+            blueLeft += isBlue && x < kWidth / 2;
+        }
+    EXPECT_EQ(red, 0u);
+    EXPECT_NEAR(static_cast<double>(blue), 16 * 24, 24);
+    EXPECT_EQ(blueLeft, 0u);
+}
+
 TEST_F(Frei0rPlugin, TimeUnitsGiveTheSamePlacementForTheSameMoment)
 {
     // The centre at 1 s of the host's clock, with the document's times in each unit.
