@@ -86,7 +86,7 @@ ORBEL_FREI0R_API void f0r_get_param_info(f0r_param_info_t* info, int index)
 ORBEL_FREI0R_API f0r_instance_t f0r_construct(unsigned int width, unsigned int height)
 {
     // Frames of the media components hold at most 2^31 - 1 bytes.
-    if (width == 0 || height == 0 || static_cast<uint64_t>(width) * height * 4 > INT32_MAX) {
+    if (width == 0 || height == 0 || static_cast<uint64_t>(width) * height > INT32_MAX / 4) {
         std::fprintf(stderr, "orbel_overlay: a %ux%u picture is not supported\n", width, height);
         return nullptr;
     }
