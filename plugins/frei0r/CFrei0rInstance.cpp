@@ -72,6 +72,22 @@ void CFrei0rInstance::SetFrameRate(double dRate)
     m_oSettings.m_dFrameRate = dRate;
 }
 
+void CFrei0rInstance::SetMode(const char* sName)
+{
+    const std::string name = sName ? sName : "";
+    const auto mode = DrawingModeNamed(name);
+    std::lock_guard lock(m_oLock);
+    if (name == m_sModeName)
+        return;
+    if (!mode) {
+        WarnOnce("mode '" + name + "' is not document, bgra or ordinary; keeping " + m_sModeName);
+        return;
+    }
+    m_sModeName = name;
+    m_nMode = *mode;
+    m_bStale = true;
+}
+
 double CFrei0rInstance::FrameRate() const
 {
     std::lock_guard lock(m_oLock);
@@ -86,7 +102,8 @@ Frei0rDrawSettings CFrei0rInstance::DrawSettings()
         ++m_oSettings.m_nGeneration;
         DocumentFileResult read = ReadDocumentFile(m_sPath);
         m_oSettings.m_pDocument =
-            read.m_sText ? std::make_shared<const std::u16string>(std::move(*read.m_sText)) : nullptr;
+            read.m_sText ? std::make_shared<const std::u16string>(InDrawingMode(std::move(*read.m_sText), m_nMode))
+                         : nullptr;
         if (!read.m_sText) {
             WarnOnce("document '" + m_sPath + "' cannot be read (" + read.m_sProblem +
                  "); the background passes unchanged");

@@ -4,6 +4,8 @@
 // (ThreadOverlays.h), never here.
 #pragma once
 
+#include "DocumentRoot.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -42,13 +44,17 @@ public:
     // Frames per second for the frames unit; a value that is not finite and positive is
     // refused with a warning.
     void SetFrameRate(double dRate);
+    // "document" (the root element decides), "bgra" or "ordinary"; another word is
+    // refused with a warning. A new mode takes effect at the next draw.
+    void SetMode(const char* sName);
 
     // The stored text of each string parameter, valid until that parameter is set again.
     const char* DocumentPath() const noexcept { return m_sPath.c_str(); }
     const char* TimeUnitName() const noexcept { return m_sUnitName.c_str(); }
+    const char* ModeName() const noexcept { return m_sModeName.c_str(); }
     double FrameRate() const;
 
-    // Reads the document when its path changed since the last read.
+    // Reads the document when its path or the mode changed since the last read.
     Frei0rDrawSettings DrawSettings();
     // Warns once (Warnings.h) with the message after the document's path.
     void Report(const std::string& sMessage) const;
@@ -62,6 +68,8 @@ private:
     mutable std::mutex m_oLock;
     std::string m_sPath;
     std::string m_sUnitName = "seconds";
+    std::string m_sModeName = "document";
+    DrawingMode m_nMode = DrawingMode::Document;
     Frei0rDrawSettings m_oSettings;
     bool m_bStale = true;
 };

@@ -30,7 +30,7 @@ private:
     IVideoOverlay* Configured(const Frei0rDrawSettings& settings);
     void CopyBackground(const uint8_t* pBackground, uint8_t* pOut) const noexcept;
 
-    CFrei0rInstance& m_rInstance;
+    CFrei0rInstance& m_rInstance; // used only inside Update, which the live instance calls
     const size_t m_nPixels;
     ComPtr<IVideoFrame> m_pBackground;
     ComPtr<IVideoFrame> m_pOverlay;

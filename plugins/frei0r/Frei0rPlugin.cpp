@@ -19,7 +19,7 @@ extern "C" {
 
 namespace {
 
-enum ParamIndex { kDocument = 0, kTimeUnit = 1, kFrameRate = 2, kParamCount = 3 };
+enum ParamIndex { kDocument = 0, kTimeUnit = 1, kFrameRate = 2, kMode = 3, kParamCount = 4 };
 
 CFrei0rInstance* InstanceOf(f0r_instance_t instance) noexcept
 {
@@ -78,6 +78,11 @@ ORBEL_FREI0R_API void f0r_get_param_info(f0r_param_info_t* info, int index)
         info->type = F0R_PARAM_DOUBLE;
         info->explanation = "Frames per second, for the frames unit only (default 25)";
         break;
+    case kMode:
+        info->name = "mode";
+        info->type = F0R_PARAM_STRING;
+        info->explanation = "Drawing mode: document (default: bgra when the root element is <bgra>), bgra or ordinary";
+        break;
     default:
         break;
     }
@@ -124,6 +129,9 @@ ORBEL_FREI0R_API void f0r_set_param_value(f0r_instance_t instance, f0r_param_t p
         case kFrameRate:
             self->SetFrameRate(*static_cast<f0r_param_double*>(param));
             break;
+        case kMode:
+            self->SetMode(*static_cast<f0r_param_string*>(param));
+            break;
         default:
             break;
         }
@@ -147,6 +155,9 @@ ORBEL_FREI0R_API void f0r_get_param_value(f0r_instance_t instance, f0r_param_t p
         break;
     case kFrameRate:
         *static_cast<f0r_param_double*>(param) = self->FrameRate();
+        break;
+    case kMode:
+        *static_cast<f0r_param_string*>(param) = const_cast<char*>(self->ModeName());
         break;
     default:
         break;

@@ -111,14 +111,16 @@ TEST_F(Frei0rPlugin, DescribesItselfAsAnRgbaMixerOfTwoInputsWithItsParameters)
     EXPECT_EQ(info.plugin_type, F0R_PLUGIN_TYPE_MIXER2);
     EXPECT_EQ(info.color_model, F0R_COLOR_MODEL_RGBA8888);
     EXPECT_EQ(info.frei0r_version, FREI0R_MAJOR_VERSION);
-    ASSERT_EQ(info.num_params, 3);
+    ASSERT_EQ(info.num_params, 4);
     struct Case {
         const char* m_sName;
         int m_nType;
     };
-    const Case cases[] = {{"document", F0R_PARAM_STRING}, {"time_unit", F0R_PARAM_STRING},
-                          {"frame_rate", F0R_PARAM_DOUBLE}};
-    for (int i = 0; i < 3; ++i) {
+    const Case cases[] = {{"document", F0R_PARAM_STRING},
+                          {"time_unit", F0R_PARAM_STRING},
+                          {"frame_rate", F0R_PARAM_DOUBLE},
+                          {"mode", F0R_PARAM_STRING}};
+    for (int i = 0; i < 4; ++i) {
         f0r_param_info_t param{};
         Frei0r().m_pParamInfo(&param, i);
         EXPECT_STREQ(param.name, cases[i].m_sName);
@@ -134,6 +136,7 @@ TEST_F(Frei0rPlugin, ParametersReadBackAndRefusedValuesLeaveTheLastGoodOne)
     EXPECT_EQ(instance.GetString(0), "");
     EXPECT_EQ(instance.GetString(1), "seconds");
     EXPECT_EQ(instance.GetDouble(2), 25.0);
+    EXPECT_EQ(instance.GetString(3), "document");
 
     struct StringCase {
         int m_nIndex;
@@ -144,6 +147,9 @@ TEST_F(Frei0rPlugin, ParametersReadBackAndRefusedValuesLeaveTheLastGoodOne)
         {0, "/some/where.xml", "/some/where.xml"}, {0, nullptr, ""},  {1, "frames", "frames"},
         {1, "weeks", "frames"},                    {1, "", "frames"}, {1, "milliseconds", "milliseconds"},
         {1, nullptr, "milliseconds"},              {1, "seconds", "seconds"},
+        {3, "bgra", "bgra"},                       {3, "BGRA", "bgra"},
+        {3, "ordinary", "ordinary"},               {3, nullptr, "ordinary"},
+        {3, "document", "document"},
     };
     for (const StringCase& c : strings) {
         SCOPED_TRACE(testing::Message() << c.m_nIndex << " = " << (c.m_sValue ? c.m_sValue : "null"));
@@ -228,6 +234,49 @@ TEST_F(Frei0rPlugin, KeyColourIsTheHostsRedNotItsBlue)
     EXPECT_EQ(red, 0u);
     EXPECT_NEAR(static_cast<double>(blue), 16 * 24, 24);
     EXPECT_EQ(blueLeft, 0u);
+}
+
+TEST_F(Frei0rPlugin, ModeParameterDrawsAsTheDocumentWithThatRootWould)
+{
+    // An overlay picture of varied alpha, half-transparent and turned, where the two modes
+    // give different pixels.
+    std::vector<uint8_t> overlay(static_cast<size_t>(kWidth) * kHeight * 4);
+    for (size_t i = 0; i < overlay.size(); ++i)
+        overlay[i] = static_cast<uint8_t>(i * 73 + (i >> 7));
+    const char* body = " AlphaTransparency='128'><Scale Units='0 0.5 100 0.5'/><Rotate Units='0 30 100 30'/>"
+                       "<Move Path='0 30.3 20.7 100 30.3 20.7'/>";
+    const std::string ordinaryPath = Document((std::string("<overlay") + body + "</overlay>").c_str(), "o.xml");
+    const std::string bgraPath = Document((std::string("<bgra") + body + "</bgra>\n").c_str(), "b.xml");
+    const auto drawn = [&](const std::string& path, const char* mode) {
+        CInstance instance;
+        instance.SetString(0, path.c_str());
+        if (mode)
+            instance.SetString(3, mode);
+        return instance.Draw(1.0, Background(), &overlay);
+    };
+    const auto ordinary = drawn(ordinaryPath, nullptr);
+    const auto bgra = drawn(bgraPath, nullptr);
+    ASSERT_NE(ordinary, bgra) << "the modes must differ here for the cases below to tell";
+    ASSERT_NE(ordinary, Background());
+    ASSERT_NE(bgra, Background());
+    struct Case {
+        const std::string& m_sPath;
+        const char* m_sMode;
+        const std::vector<uint8_t>& m_oExpected;
+    };
+    const Case cases[] = {{ordinaryPath, "document", ordinary}, {ordinaryPath, "bgra", bgra},
+                          {ordinaryPath, "ordinary", ordinary}, {bgraPath, "document", bgra},
+                          {bgraPath, "bgra", bgra},             {bgraPath, "ordinary", ordinary}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m_sPath << " " << c.m_sMode);
+        EXPECT_EQ(drawn(c.m_sPath, c.m_sMode), c.m_oExpected);
+    }
+    // A mode set after drawing takes effect at the next frame.
+    CInstance instance;
+    instance.SetString(0, ordinaryPath.c_str());
+    EXPECT_EQ(instance.Draw(1.0, Background(), &overlay), ordinary);
+    instance.SetString(3, "bgra");
+    EXPECT_EQ(instance.Draw(1.0, Background(), &overlay), bgra);
 }
 
 TEST_F(Frei0rPlugin, TimeUnitsGiveTheSamePlacementForTheSameMoment)
