@@ -9,18 +9,38 @@
 
 namespace {
 
-ComPtr<IVideoFrame> NewBgraFrame(unsigned nWidth, unsigned nHeight, BYTE*& pPixels)
+// The frame's pixels when it is still an unpadded BGRA picture of nWidth x nHeight whose
+// plane lies inside its buffer; null otherwise. The size is at most 2^31 - 1 bytes.
+BYTE* PixelsOf(IVideoFrame* pFrame, unsigned nWidth, unsigned nHeight) noexcept
+{
+    BYTE* base = nullptr;
+    BYTE* plane = nullptr;
+    LONG size = 0, code = 0, stride = 0, width = 0, height = 0;
+    if (FAILED(pFrame->GetBuffer(&base)) || FAILED(pFrame->GetBufferSize(&size)) ||
+        FAILED(pFrame->GetPlane(0, &plane)) || FAILED(pFrame->GetColorSpace(&code)) ||
+        FAILED(pFrame->GetStride(0, &stride)) || FAILED(pFrame->GetWidth(&width)) ||
+        FAILED(pFrame->GetHeight(&height)) || !base || !plane || code != CSP_BGRA ||
+        width != static_cast<LONG>(nWidth) || height != static_cast<LONG>(nHeight) ||
+        stride != static_cast<LONG>(nWidth * 4))
+        return nullptr;
+    const auto at = reinterpret_cast<uintptr_t>(plane), start = reinterpret_cast<uintptr_t>(base);
+    const uint64_t bytes = static_cast<uint64_t>(nWidth) * nHeight * 4;
+    if (at < start || size < 0 || at - start > static_cast<uint64_t>(size) ||
+        static_cast<uint64_t>(size) - (at - start) < bytes)
+        return nullptr;
+    return plane;
+}
+
+ComPtr<IVideoFrame> NewBgraFrame(unsigned nWidth, unsigned nHeight)
 {
     // The instance holds the size to 2^31 - 1 bytes, so the product fits a LONG.
     const auto bytes = static_cast<LONG>(static_cast<int64_t>(nWidth) * nHeight * 4);
     ComPtr<IVideoFrame> frame;
     if (FAILED(CoCreateInstance(CLSID_CVideoFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IVideoFrame, frame.PutVoid())))
         throw std::runtime_error("cannot make a video frame (media components not available)");
-    LONG stride = 0;
     if (FAILED(frame->SetColorSpace(CSP_BGRA)) || FAILED(frame->SetWidth(static_cast<LONG>(nWidth))) ||
         FAILED(frame->SetHeight(static_cast<LONG>(nHeight))) || FAILED(frame->SetFrameFlags(0)) ||
-        FAILED(frame->AllocateBuffer(bytes)) || FAILED(frame->GetPlane(0, &pPixels)) ||
-        FAILED(frame->GetStride(0, &stride)) || !pPixels || stride != static_cast<LONG>(nWidth * 4))
+        FAILED(frame->AllocateBuffer(bytes)) || !PixelsOf(frame.Get(), nWidth, nHeight))
         throw std::runtime_error("cannot lay out a video frame");
     frame->SetAspectRatioX(static_cast<LONG>(nWidth));
     frame->SetAspectRatioY(static_cast<LONG>(nHeight));
@@ -45,8 +65,8 @@ double OverlayTimeOf(double dSeconds, OverlayTimeUnit nUnit, double dFrameRate) 
 CThreadOverlay::CThreadOverlay(CFrei0rInstance& rInstance)
     : m_rInstance(rInstance), m_nPixels(static_cast<size_t>(rInstance.Width()) * rInstance.Height())
 {
-    m_pBackground = NewBgraFrame(rInstance.Width(), rInstance.Height(), m_pBackgroundPixels);
-    m_pOverlay = NewBgraFrame(rInstance.Width(), rInstance.Height(), m_pOverlayPixels);
+    m_pBackground = NewBgraFrame(rInstance.Width(), rInstance.Height());
+    m_pOverlay = NewBgraFrame(rInstance.Width(), rInstance.Height());
 }
 
 IVideoOverlay* CThreadOverlay::Configured(const Frei0rDrawSettings& settings)
@@ -90,19 +110,23 @@ void CThreadOverlay::Update(double dTime, const uint8_t* pBackground, const uint
         return;
     }
     // Three whole-picture passes, each a copy exchanging red and blue: the media frames
-    // own their buffers, so the host's pictures are copied in and the result out.
-    CopySwappingRedBlue(pBackground, m_pBackgroundPixels, m_nPixels);
-    CopySwappingRedBlue(pOverlay, m_pOverlayPixels, m_nPixels);
-    object->SetTime(OverlayTimeOf(dTime, settings.m_nUnit, settings.m_dFrameRate));
-    // The frame's buffer is read back as it is after the draw, whatever the draw did to it.
-    BYTE* drawn = nullptr;
-    LONG bytes = 0;
-    if (FAILED(object->DrawFrame(m_pBackground.Get(), m_pOverlay.Get())) ||
-        FAILED(m_pBackground->GetPlane(0, &drawn)) || FAILED(m_pBackground->GetBufferSize(&bytes)) || !drawn ||
-        static_cast<size_t>(bytes) < m_nPixels * 4) {
+    // own their buffers, so the host's pictures are copied in and the result out. The
+    // planes are asked for each frame, so a draw that replaced a buffer is followed.
+    const unsigned width = m_rInstance.Width(), height = m_rInstance.Height();
+    BYTE* background = PixelsOf(m_pBackground.Get(), width, height);
+    BYTE* overlay = PixelsOf(m_pOverlay.Get(), width, height);
+    if (!background || !overlay) {
         CopyBackground(pBackground, pOut);
         return;
     }
-    m_pBackgroundPixels = drawn;
+    CopySwappingRedBlue(pBackground, background, m_nPixels);
+    CopySwappingRedBlue(pOverlay, overlay, m_nPixels);
+    object->SetTime(OverlayTimeOf(dTime, settings.m_nUnit, settings.m_dFrameRate));
+    BYTE* drawn = nullptr;
+    if (FAILED(object->DrawFrame(m_pBackground.Get(), m_pOverlay.Get())) ||
+        !(drawn = PixelsOf(m_pBackground.Get(), width, height))) {
+        CopyBackground(pBackground, pOut);
+        return;
+    }
     CopySwappingRedBlue(drawn, pOut, m_nPixels);
 }

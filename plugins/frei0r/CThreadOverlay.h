@@ -34,8 +34,6 @@ private:
     const size_t m_nPixels;
     ComPtr<IVideoFrame> m_pBackground;
     ComPtr<IVideoFrame> m_pOverlay;
-    BYTE* m_pBackgroundPixels = nullptr;
-    BYTE* m_pOverlayPixels = nullptr;
     ComPtr<IVideoOverlay> m_pObject;
     uint64_t m_nGeneration = 0; // of the document m_pObject took, 0 for none
     bool m_bLoaded = false;

@@ -93,7 +93,7 @@ const std::vector<uint8_t>& RedOverlay()
 
 class Frei0rPlugin : public ::testing::Test {
 protected:
-    // An instance configured with the document, in the unit given.
+    // A file of the text in the test's folder; its path.
     std::string Document(const char* sText, const char* sName = "doc.xml") const
     {
         return WriteTextFile(m_oFolder.Path(), sName, sText);
