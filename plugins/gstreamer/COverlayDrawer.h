@@ -1,0 +1,50 @@
+// The element's overlay object and the frames it draws with, kept on the thread that
+// draws: made there on the first draw, configured there (SetXML), drawn there, released
+// there by Release(). When a draw comes on another thread, or with another document,
+// everything is made again; SetXML and SetTime make a picture depend only on the time and
+// the two inputs, so the result is the same.
+#pragma once
+
+#include "CDrawingSession.h"
+
+#include <orbel/Media.h>
+
+#include <gst/video/video.h>
+
+#include <memory>
+#include <string>
+
+class COverlayDrawer {
+public:
+    COverlayDrawer() = default;
+    ~COverlayDrawer();
+    COverlayDrawer(const COverlayDrawer&) = delete;
+    COverlayDrawer& operator=(const COverlayDrawer&) = delete;
+
+    // Draws pOverlay (BGRA, null for none) over background at the time into output (the
+    // background's format and size). nRevision names the document: another revision
+    // than the last one drawn is configured anew. False with the reason in sProblem when
+    // the overlay cannot be made or configured, or the frames cannot be handed over.
+    bool Draw(const std::string& sDocument, unsigned nRevision, const GstVideoFrame& background,
+              const GstVideoFrame* pOverlay, double dTime, GstVideoFrame& output, std::string& sProblem);
+
+    // Releases the overlay, the frames and the session; call it on the thread that drew.
+    void Release() noexcept;
+
+    // Whether the objects are held for the calling thread.
+    bool HeldHere() const noexcept;
+
+private:
+    bool Prepare(const std::string& sDocument, unsigned nRevision, std::string& sProblem);
+
+    std::unique_ptr<CDrawingSession> m_pSession;
+    ComPtr<IVideoOverlay> m_pOverlay;
+    ComPtr<IVideoFrame> m_pDestination;
+    ComPtr<IVideoFrame> m_pPicture;
+    GThread* m_pThread = nullptr;
+    unsigned m_nRevision = 0;
+};
+
+// Whether the overlay takes the document, tried with an object made, configured and
+// released on the calling thread. False with the reason in sProblem when it does not.
+bool OverlayTakesDocument(const std::string& sDocument, std::string& sProblem);

@@ -1,0 +1,14 @@
+#include "GstOrbelOverlay.h"
+
+namespace {
+
+gboolean PluginInit(GstPlugin* plugin)
+{
+    return gst_element_register(plugin, "orbeloverlay", GST_RANK_NONE, GST_TYPE_ORBEL_OVERLAY);
+}
+
+} // namespace
+
+GST_PLUGIN_DEFINE(GST_VERSION_MAJOR, GST_VERSION_MINOR, orbeloverlay,
+                  "Animated overlays drawn from a configuration document", PluginInit, VERSION, "LGPL", "orbel",
+                  "https://example.invalid/orbel")
