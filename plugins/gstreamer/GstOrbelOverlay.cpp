@@ -30,7 +30,11 @@ struct _GstOrbelOverlay {
     COverlayDrawer* m_pDrawer;
 };
 
-G_DEFINE_TYPE(GstOrbelOverlay, gst_orbel_overlay, GST_TYPE_VIDEO_AGGREGATOR)
+static void gst_orbel_overlay_child_proxy_init(gpointer iface, gpointer);
+
+// The child proxy lets pipelines set the pads' properties as background::... and overlay::...
+G_DEFINE_TYPE_WITH_CODE(GstOrbelOverlay, gst_orbel_overlay, GST_TYPE_VIDEO_AGGREGATOR,
+                        G_IMPLEMENT_INTERFACE(GST_TYPE_CHILD_PROXY, gst_orbel_overlay_child_proxy_init))
 
 namespace {
 
@@ -287,7 +291,27 @@ void Finalize(GObject* object)
     G_OBJECT_CLASS(gst_orbel_overlay_parent_class)->finalize(object);
 }
 
+// The sink pads, background first.
+GObject* ChildByIndex(GstChildProxy* proxy, guint index)
+{
+    GstOrbelOverlay* self = Self(proxy);
+    GstVideoAggregatorPad* pad = index == 0 ? self->m_pBackground : index == 1 ? self->m_pOverlay : nullptr;
+    return pad ? G_OBJECT(gst_object_ref(pad)) : nullptr;
+}
+
+guint ChildrenCount(GstChildProxy*)
+{
+    return 2;
+}
+
 } // namespace
+
+static void gst_orbel_overlay_child_proxy_init(gpointer iface, gpointer)
+{
+    auto* proxy = static_cast<GstChildProxyInterface*>(iface);
+    proxy->get_child_by_index = ChildByIndex;
+    proxy->get_children_count = ChildrenCount;
+}
 
 static void gst_orbel_overlay_class_init(GstOrbelOverlayClass* klass)
 {
