@@ -39,6 +39,7 @@ bool COverlayDrawer::HeldHere() const noexcept
 
 void COverlayDrawer::Release() noexcept
 {
+    m_pOutput = nullptr;
     m_pPicture = nullptr;
     m_pDestination = nullptr;
     m_pOverlay = nullptr;
@@ -46,19 +47,43 @@ void COverlayDrawer::Release() noexcept
     m_pThread = nullptr;
 }
 
-bool COverlayDrawer::Prepare(const std::string& sDocument, unsigned nRevision, std::string& sProblem)
+bool COverlayDrawer::PrepareSession(std::string& sProblem)
 {
     if (m_pSession && m_pThread != g_thread_self())
         Release(); // the thread that drew has left without releasing: its objects go here
     if (!m_pSession) {
         m_pSession = std::make_unique<CDrawingSession>();
         m_pThread = g_thread_self();
-        m_pOverlay = nullptr;
     }
     if (!m_pSession->Ready()) {
         sProblem = m_pSession->Problem();
         return false;
     }
+    return true;
+}
+
+GstBuffer* COverlayDrawer::NewOutputBuffer(const GstVideoInfo& info)
+{
+    std::string ignored;
+    m_pOutput = nullptr;
+    if (!PrepareSession(ignored))
+        return nullptr;
+    return m_pPool->NewBuffer(info, &m_pOutput);
+}
+
+ComPtr<IVideoFrame> COverlayDrawer::FrameBehind(const GstVideoFrame& output)
+{
+    ComPtr<IVideoFrame> frame = std::move(m_pOutput);
+    BYTE* plane = nullptr;
+    if (!frame || FAILED(frame->GetPlane(0, &plane)) || plane != GST_VIDEO_FRAME_PLANE_DATA(&output, 0))
+        return {};
+    return frame;
+}
+
+bool COverlayDrawer::Prepare(const std::string& sDocument, unsigned nRevision, std::string& sProblem)
+{
+    if (!PrepareSession(sProblem))
+        return false;
     if (m_pOverlay && m_nRevision == nRevision)
         return true;
     m_pOverlay = m_pSession->NewOverlay();
@@ -78,8 +103,18 @@ bool COverlayDrawer::Prepare(const std::string& sDocument, unsigned nRevision, s
 bool COverlayDrawer::Draw(const std::string& sDocument, unsigned nRevision, const GstVideoFrame& background,
                           const GstVideoFrame* pOverlay, double dTime, GstVideoFrame& output, std::string& sProblem)
 {
+    ComPtr<IVideoFrame> target = FrameBehind(output);
     if (!Prepare(sDocument, nRevision, sProblem))
         return false;
+    if (target) {
+        // The output's memory is a frame of the components: the background goes there, and
+        // the overlay is drawn over it in place.
+        if (!gst_video_frame_copy(&output, &background)) {
+            sProblem = "cannot copy the background";
+            return false;
+        }
+        return !pOverlay || DrawOver(target.Get(), *pOverlay, dTime, sProblem);
+    }
     if (!pOverlay) {
         if (!gst_video_frame_copy(&output, &background)) {
             sProblem = "cannot copy the background";
@@ -91,17 +126,24 @@ bool COverlayDrawer::Draw(const std::string& sDocument, unsigned nRevision, cons
         sProblem = "cannot hand the background to the media components";
         return false;
     }
-    if (!KeepFrameLike(m_pPicture, pOverlay->info) || !CopyToFrame(*pOverlay, m_pPicture.Get())) {
+    if (!DrawOver(m_pDestination.Get(), *pOverlay, dTime, sProblem))
+        return false;
+    if (!CopyFromFrame(m_pDestination.Get(), output)) {
+        sProblem = "cannot hand the drawn frame back";
+        return false;
+    }
+    return true;
+}
+
+bool COverlayDrawer::DrawOver(IVideoFrame* pTarget, const GstVideoFrame& overlay, double dTime, std::string& sProblem)
+{
+    if (!KeepFrameLike(m_pPicture, overlay.info) || !CopyToFrame(overlay, m_pPicture.Get())) {
         sProblem = "cannot hand the overlay picture to the media components";
         return false;
     }
     m_pOverlay->SetTime(dTime);
-    if (FAILED(m_pOverlay->DrawFrame(m_pDestination.Get(), m_pPicture.Get()))) {
+    if (FAILED(m_pOverlay->DrawFrame(pTarget, m_pPicture.Get()))) {
         sProblem = "the overlay failed to draw";
-        return false;
-    }
-    if (!CopyFromFrame(m_pDestination.Get(), output)) {
-        sProblem = "cannot hand the drawn frame back";
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "CDrawingSession.h"
+#include "COutputFramePool.h"
 
 #include <orbel/Media.h>
 
@@ -16,10 +17,15 @@
 
 class COverlayDrawer {
 public:
-    COverlayDrawer() = default;
+    COverlayDrawer() : m_pPool(std::make_shared<COutputFramePool>()) {}
     ~COverlayDrawer();
     COverlayDrawer(const COverlayDrawer&) = delete;
     COverlayDrawer& operator=(const COverlayDrawer&) = delete;
+
+    // A new output buffer of info's layout over a frame of the components, which the next
+    // Draw into that buffer draws into in place; null when none can be made (the caller
+    // then gives Draw a buffer of its own, and the drawn frame is copied into it).
+    GstBuffer* NewOutputBuffer(const GstVideoInfo& info);
 
     // Draws pOverlay (BGRA, null for none) over background at the time into output (the
     // background's format and size). nRevision names the document: another revision
@@ -35,12 +41,19 @@ public:
     bool HeldHere() const noexcept;
 
 private:
+    bool PrepareSession(std::string& sProblem);
     bool Prepare(const std::string& sDocument, unsigned nRevision, std::string& sProblem);
+    // SetTime and DrawFrame of the overlay picture into pTarget.
+    bool DrawOver(IVideoFrame* pTarget, const GstVideoFrame& overlay, double dTime, std::string& sProblem);
+    // The frame behind output when it is the buffer NewOutputBuffer made last; null otherwise.
+    ComPtr<IVideoFrame> FrameBehind(const GstVideoFrame& output);
 
     std::unique_ptr<CDrawingSession> m_pSession;
     ComPtr<IVideoOverlay> m_pOverlay;
     ComPtr<IVideoFrame> m_pDestination;
     ComPtr<IVideoFrame> m_pPicture;
+    std::shared_ptr<COutputFramePool> m_pPool;
+    ComPtr<IVideoFrame> m_pOutput; // the frame of the last buffer made, until it is drawn
     GThread* m_pThread = nullptr;
     unsigned m_nRevision = 0;
 };

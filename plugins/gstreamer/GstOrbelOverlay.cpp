@@ -272,6 +272,15 @@ GstFlowReturn AggregateFrames(GstVideoAggregator* vagg, GstBuffer* outbuf)
     return GST_FLOW_OK;
 }
 
+// Output buffers over frames of the components, so that the overlay draws into them in
+// place; the base class's buffers when none can be made.
+GstFlowReturn CreateOutputBuffer(GstVideoAggregator* vagg, GstBuffer** outbuf)
+{
+    if ((*outbuf = Self(vagg)->m_pDrawer->NewOutputBuffer(vagg->info)))
+        return GST_FLOW_OK;
+    return GST_VIDEO_AGGREGATOR_CLASS(gst_orbel_overlay_parent_class)->create_output_buffer(vagg, outbuf);
+}
+
 GstVideoAggregatorPad* AddPad(GstOrbelOverlay* self, GstStaticPadTemplate* templ, GType type)
 {
     GstPadTemplate* padTemplate = gst_element_get_pad_template(GST_ELEMENT(self), templ->name_template);
@@ -361,6 +370,7 @@ static void gst_orbel_overlay_class_init(GstOrbelOverlayClass* klass)
     GstVideoAggregatorClass* vaggClass = GST_VIDEO_AGGREGATOR_CLASS(klass);
     vaggClass->find_best_format = FindBestFormat;
     vaggClass->aggregate_frames = AggregateFrames;
+    vaggClass->create_output_buffer = CreateOutputBuffer;
     gst_type_mark_as_plugin_api(GST_TYPE_ORBEL_OVERLAY_PAD, static_cast<GstPluginAPIFlags>(0));
 }
 
