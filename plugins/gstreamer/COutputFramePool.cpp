@@ -26,6 +26,15 @@ ComPtr<IVideoFrame> COutputFramePool::TakeFrame(const GstVideoInfo& info)
     return NewFrameLike(info);
 }
 
+void COutputFramePool::Clear() noexcept
+{
+    std::vector<ComPtr<IVideoFrame>> frames;
+    {
+        std::lock_guard<std::mutex> hold(m_oLock);
+        frames.swap(m_aFree);
+    }
+}
+
 void COutputFramePool::GiveBack(gpointer holder)
 {
     std::unique_ptr<SHeldFrame> held(static_cast<SHeldFrame*>(holder));

@@ -24,6 +24,9 @@ public:
     // classes can be created.
     GstBuffer* NewBuffer(const GstVideoInfo& info, ComPtr<IVideoFrame>* ppFrame);
 
+    // Releases the frames waiting for reuse; buffers still downstream keep theirs.
+    void Clear() noexcept;
+
 private:
     ComPtr<IVideoFrame> TakeFrame(const GstVideoInfo& info);
     static void GiveBack(gpointer holder);

@@ -40,6 +40,7 @@ bool COverlayDrawer::HeldHere() const noexcept
 void COverlayDrawer::Release() noexcept
 {
     m_pOutput = nullptr;
+    m_pPool->Clear();
     m_pPicture = nullptr;
     m_pDestination = nullptr;
     m_pOverlay = nullptr;

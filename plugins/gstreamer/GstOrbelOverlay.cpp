@@ -145,8 +145,10 @@ bool LoadDocument(GstOrbelOverlay* self, std::string& sText, unsigned& nRevision
 void LeaveTask(GstTask*, GThread*, gpointer data)
 {
     GstOrbelOverlay* self = Self(data);
-    if (self->m_pDrawer->HeldHere())
+    if (self->m_pDrawer->HeldHere()) {
         self->m_pDrawer->Release();
+        GST_DEBUG_OBJECT(self, "overlay released on the streaming thread");
+    }
 }
 
 gboolean Start(GstAggregator* agg)
