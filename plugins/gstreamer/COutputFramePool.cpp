@@ -62,7 +62,13 @@ GstBuffer* COutputFramePool::NewBuffer(const GstVideoInfo& info, ComPtr<IVideoFr
             return nullptr;
         offsets[p] = static_cast<gsize>(plane - data);
         strides[p] = stride;
+        // Elements that read no video meta take info's layout (GStreamer pads a 4:2:0 luma
+        // plane to an even number of rows, the components do not): only that one is lent.
+        if (offsets[p] != GST_VIDEO_INFO_PLANE_OFFSET(&info, p) || stride != GST_VIDEO_INFO_PLANE_STRIDE(&info, p))
+            return nullptr;
     }
+    if (static_cast<gsize>(bytes) < GST_VIDEO_INFO_SIZE(&info))
+        return nullptr;
     *ppFrame = frame;
     auto* held = new SHeldFrame{shared_from_this(), std::move(frame)};
     GstBuffer* buffer = gst_buffer_new_wrapped_full(static_cast<GstMemoryFlags>(0), data, static_cast<gsize>(bytes), 0,

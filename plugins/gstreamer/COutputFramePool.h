@@ -20,8 +20,8 @@ public:
 
     // A buffer over a frame of info's layout, its video meta giving the frame's planes;
     // *ppFrame (not null) receives a reference to the frame. Null when no frame can be
-    // made for info (no code for its format, or too large); call it where the media
-    // classes can be created.
+    // made for info (no code for its format, too large, or planes the components lay out
+    // elsewhere than info does); call it where the media classes can be created.
     GstBuffer* NewBuffer(const GstVideoInfo& info, ComPtr<IVideoFrame>* ppFrame);
 
     // Releases the frames waiting for reuse; buffers still downstream keep theirs.

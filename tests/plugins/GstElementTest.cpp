@@ -3,6 +3,8 @@
 // centroid against the document's path.
 #include "PluginFixture.h"
 
+#include <cctype>
+
 namespace {
 
 // A 60 x 20 bar moving from (80, 60) to (240, 180) over 2 s.
@@ -129,5 +131,33 @@ TEST_F(PluginTest, SeveralElementsDrawOnTheirOwnThreads)
         EXPECT_NEAR(both.m_dX, (80 + 80 * t + 250) / 2, 1.0);
         EXPECT_NEAR(both.m_dY, (60 + 60 * t + 30) / 2, 1.0);
         ExpectBarAt(beside[static_cast<size_t>(index)], 250, 30);
+    }
+}
+
+// Odd sides: the chroma planes' half rows and columns, and GStreamer's padding of a 4:2:0
+// luma plane, keep every plane where an element that reads no video meta (filesink) finds
+// it: the raw file, parsed again by rawvideoparse, shows the bar in place.
+TEST_F(PluginTest, OddSizedBackgroundsKeepTheirPlanes)
+{
+    WriteFile("still.xml", "<o AlphaTransparency='255'><Move Path='0 100 50 1 100 50'/></o>");
+    for (const char* format : {"I420", "YV12", "YUY2", "UYVY", "BGR", "BGRA"}) {
+        SCOPED_TRACE(format);
+        const std::string caps = std::string("video/x-raw,format=") + format + ",width=321,height=241,framerate=25/1";
+        const ProcessResult drawn =
+            Launch("orbeloverlay name=o location=still.xml ! " + caps + " ! filesink location=out.raw " +
+                   "videotestsrc pattern=black num-buffers=2 ! " + caps + " ! o.background " + RedOverlay(2));
+        ASSERT_EQ(drawn.m_nExitCode, 0) << drawn.m_sErr;
+        std::string nick = format; // rawvideoparse names formats in lower case
+        for (char& c : nick)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const ProcessResult parsed = Launch("filesrc location=out.raw ! rawvideoparse format=" + nick + " width=321 height=241 framerate=25/1" +
+                                            ToRgbFile("out.rgb"));
+        ASSERT_EQ(parsed.m_nExitCode, 0) << parsed.m_sErr;
+        const auto frames = ReadRgb("out.rgb", 321, 241);
+        ASSERT_EQ(frames.size(), 2u);
+        const SRedBlob blob = RedBlob(frames[1], 321, 241);
+        EXPECT_NEAR(blob.m_dX, 100, 1.0);
+        EXPECT_NEAR(blob.m_dY, 50, 1.0);
+        EXPECT_NEAR(blob.m_dArea, 1200, 1200 * 0.06);
     }
 }

@@ -60,12 +60,17 @@ std::vector<std::vector<uint8_t>> PluginTest::ReadRgb(const std::string& sName, 
 {
     std::ifstream file(m_sFolder + "/" + sName, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const size_t frameBytes = static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight) * 3;
+    // GStreamer's RGB rows are padded to a multiple of four bytes.
+    const size_t rowBytes = static_cast<size_t>(nWidth) * 3, stride = (rowBytes + 3) / 4 * 4;
+    const size_t frameBytes = stride * static_cast<size_t>(nHeight);
     EXPECT_EQ(bytes.size() % frameBytes, 0u) << sName;
     std::vector<std::vector<uint8_t>> frames;
-    for (size_t at = 0; at + frameBytes <= bytes.size(); at += frameBytes)
-        frames.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                            bytes.begin() + static_cast<std::ptrdiff_t>(at + frameBytes));
+    for (size_t at = 0; at + frameBytes <= bytes.size(); at += frameBytes) {
+        std::vector<uint8_t>& frame = frames.emplace_back();
+        for (size_t row = 0; row < static_cast<size_t>(nHeight); ++row)
+            frame.insert(frame.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at + row * stride),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(at + row * stride + rowBytes));
+    }
     return frames;
 }
 

@@ -25,8 +25,9 @@ protected:
     ProcessResult Launch(const std::string& sPipeline) const;
     ProcessResult Inspect(const std::string& sElement) const;
     void WriteFile(const std::string& sName, const std::string& sText) const;
-    // The frames of a file of raw RGB24 pictures of the size; the test fails when the
-    // file's length is not a whole number of them.
+    // The frames of a file of raw RGB24 pictures of the size (rows padded to four bytes, as
+    // GStreamer writes them), unpadded; the test fails when the file's length is not a
+    // whole number of them.
     std::vector<std::vector<uint8_t>> ReadRgb(const std::string& sName, int nWidth, int nHeight) const;
 
     std::string m_sFolder;
