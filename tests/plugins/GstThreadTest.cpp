@@ -18,6 +18,10 @@ struct SSeen {
     std::mutex m_oLock;
     std::vector<SRedBlob> m_aBlobs;
     std::vector<std::thread::id> m_aThreads;
+    // When set: the document given to the element once this many buffers were seen.
+    GstElement* m_pElement = nullptr;
+    size_t m_nChangeAfter = 0;
+    const char* m_sNewDocument = nullptr;
 };
 
 void OnHandoff(GstElement*, GstBuffer* buffer, GstPad*, gpointer data)
@@ -35,6 +39,8 @@ void OnHandoff(GstElement*, GstBuffer* buffer, GstPad*, gpointer data)
     std::lock_guard<std::mutex> hold(seen->m_oLock);
     seen->m_aBlobs.push_back(rgb.empty() ? SRedBlob{} : RedBlob(rgb, 320, 240));
     seen->m_aThreads.push_back(std::this_thread::get_id());
+    if (seen->m_pElement && seen->m_aBlobs.size() == seen->m_nChangeAfter)
+        g_object_set(seen->m_pElement, "location", "", "document", seen->m_sNewDocument, nullptr);
 }
 
 // Plays until the end or an error; true at the end.
@@ -104,4 +110,42 @@ TEST_F(PluginTest, RunsReleaseTheOverlayAndMakeItAgainWithTheCurrentDocument)
     gst_object_unref(pipeline);
     EXPECT_EQ(OrbelMediaLiveObjects(), 0);
     EXPECT_EQ(OrbelMediaLiveFrames(), 0);
+}
+
+// A document set while playing is drawn from a later buffer on, without a restart.
+TEST_F(PluginTest, ADocumentChangedWhilePlayingIsDrawnFromALaterBuffer)
+{
+    gst_init(nullptr, nullptr);
+    const std::string pipelineText = "orbeloverlay name=o document=\"<o AlphaTransparency='255'><Move Path='0 60 50 1 60 "
+                                     "50'/></o>\" ! video/x-raw,format=BGRA ! fakesink name=sink signal-handoffs=true "
+                                     "sync=false enable-last-sample=false " +
+                                     Background("BGRA", 12) + RedOverlay(12);
+    GError* error = nullptr;
+    GstElement* pipeline = gst_parse_launch(pipelineText.c_str(), &error);
+    ASSERT_NE(pipeline, nullptr) << (error ? error->message : "");
+    SSeen seen;
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+    seen.m_pElement = gst_bin_get_by_name(GST_BIN(pipeline), "o");
+    seen.m_nChangeAfter = 4;
+    seen.m_sNewDocument = "<o AlphaTransparency='255'><Move Path='0 200 150 1 200 150'/></o>";
+    g_signal_connect(sink, "handoff", G_CALLBACK(OnHandoff), &seen);
+    EXPECT_TRUE(PlayToEnd(pipeline));
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    {
+        std::lock_guard<std::mutex> hold(seen.m_oLock);
+        ASSERT_EQ(seen.m_aBlobs.size(), 12u);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(seen.m_aBlobs[i].m_dX, 60, 0.6) << "buffer " << i;
+            EXPECT_NEAR(seen.m_aBlobs[i].m_dY, 50, 0.6) << "buffer " << i;
+        }
+        // The aggregator may have begun the next buffer when the property changed.
+        for (size_t i = 6; i < 12; ++i) {
+            EXPECT_NEAR(seen.m_aBlobs[i].m_dX, 200, 0.6) << "buffer " << i;
+            EXPECT_NEAR(seen.m_aBlobs[i].m_dY, 150, 0.6) << "buffer " << i;
+        }
+    }
+    gst_object_unref(seen.m_pElement);
+    gst_object_unref(sink);
+    gst_object_unref(pipeline);
+    EXPECT_EQ(OrbelMediaLiveObjects(), 0);
 }
