@@ -9,6 +9,7 @@ gboolean PluginInit(GstPlugin* plugin)
 
 } // namespace
 
+// The tree states no licence; "Proprietary" is the one GStreamer takes for that.
 GST_PLUGIN_DEFINE(GST_VERSION_MAJOR, GST_VERSION_MINOR, orbeloverlay,
-                  "Animated overlays drawn from a configuration document", PluginInit, VERSION, "LGPL", "orbel",
-                  "https://example.invalid/orbel")
+                  "Animated overlays drawn from a configuration document", PluginInit, VERSION, "Proprietary",
+                  "orbel", "Unknown package origin")
