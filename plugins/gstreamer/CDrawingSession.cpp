@@ -60,6 +60,12 @@ CDrawingSession::~CDrawingSession()
         CoUninitialize();
 }
 
+void CDrawingSession::Abandon() noexcept
+{
+    m_bClasses = false;
+    m_bCom = false;
+}
+
 ComPtr<IVideoOverlay> CDrawingSession::NewOverlay() const
 {
     ComPtr<IVideoOverlay> overlay;

@@ -21,6 +21,10 @@ public:
     const std::string& Problem() const noexcept { return m_sProblem; }
     // A new overlay object, or null.
     ComPtr<IVideoOverlay> NewOverlay() const;
+    // For a session destroyed on another thread than its own: the destructor then leaves
+    // the registration and COM of the thread that made it alone (that thread has gone or
+    // moved on; they cannot be undone from here).
+    void Abandon() noexcept;
 
 private:
     bool m_bCom = false;

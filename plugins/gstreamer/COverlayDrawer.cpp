@@ -44,6 +44,8 @@ void COverlayDrawer::Release() noexcept
     m_pPicture = nullptr;
     m_pDestination = nullptr;
     m_pOverlay = nullptr;
+    if (m_pSession && m_pThread != g_thread_self())
+        m_pSession->Abandon();
     m_pSession.reset();
     m_pThread = nullptr;
 }

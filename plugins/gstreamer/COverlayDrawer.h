@@ -35,6 +35,8 @@ public:
               const GstVideoFrame* pOverlay, double dTime, GstVideoFrame& output, std::string& sProblem);
 
     // Releases the overlay, the frames and the session; call it on the thread that drew.
+    // On another thread the session's COM and class registration of the drawing thread
+    // are left as they are (CDrawingSession::Abandon).
     void Release() noexcept;
 
     // Whether the objects are held for the calling thread.
