@@ -42,7 +42,7 @@ HRESULT CVideoFrame::Duplicate(LONG mode, IUnknown** ppDuplicate) noexcept
         copy->m_oProperties = m_oProperties;
         if (mode == DUPLICATE_DEEP && m_pBuffer) {
             const auto nBytes = static_cast<std::size_t>(m_nBufferSize);
-            Buffer buffer(FrameBufferPool().Acquire(nBytes, BufferBytes::Overwritten), FreeBuffer{nBytes});
+            Buffer buffer(FrameBufferPool().Acquire(nBytes, BufferBytes::Overwritten), FreeBuffer{nBytes, false});
             if (!buffer)
                 return E_OUTOFMEMORY;
             std::memcpy(buffer.get(), m_pBuffer.get(), static_cast<std::size_t>(m_nBufferSize));
@@ -90,7 +90,7 @@ HRESULT CVideoFrame::AllocateBufferOf(LONG byteCount, BufferBytes eBytes) noexce
         Buffer buffer;
         if (byteCount > 0) {
             const auto nBytes = static_cast<std::size_t>(byteCount);
-            buffer = Buffer(FrameBufferPool().Acquire(nBytes, eBytes), FreeBuffer{nBytes});
+            buffer = Buffer(FrameBufferPool().Acquire(nBytes, eBytes), FreeBuffer{nBytes, false});
             if (!buffer)
                 return E_OUTOFMEMORY;
         }
@@ -120,6 +120,16 @@ void CVideoFrame::ClearPlanes() noexcept
 {
     for (LONG& offset : m_nPlaneOffsets)
         offset = kNoPlane;
+}
+
+HRESULT CVideoFrame::BorrowBuffer(BYTE* pBuffer, LONG byteCount) noexcept
+{
+    return LockedComBoundary(m_oLock, [&] {
+        if (!pBuffer || byteCount < 0)
+            return E_INVALIDARG;
+        AdoptBuffer(Buffer(pBuffer, FreeBuffer{static_cast<std::size_t>(byteCount), true}), byteCount);
+        return S_OK;
+    });
 }
 
 HRESULT CVideoFrame::GetBuffer(BYTE** ppBuffer) noexcept

@@ -1,4 +1,5 @@
-// CVideoFrame: a video frame that owns its buffer.
+// CVideoFrame: a video frame that owns its buffer, or borrows its caller's
+// (IBorrowedBuffer, which states the caller's side of that contract).
 //
 // A new frame is CSP_BGRA, 0 x 0, aspect 0 : 0, flags 0, with no buffer, no planes and
 // every stride 0 ("not set": the plane's row bytes when planes are laid out).
@@ -30,7 +31,7 @@
 
 // IDispatch makes a frame usable from automation clients (scripts): VideoFrameDispatch.cpp
 // describes its members.
-class CVideoFrame final : public FreeThreadedComObject<ComInterface<IVideoFrame, IMediaData>, IDispatch> {
+class CVideoFrame final : public FreeThreadedComObject<ComInterface<IVideoFrame, IMediaData>, IDispatch, IBorrowedBuffer> {
 public:
     CVideoFrame() noexcept;
 
@@ -49,6 +50,9 @@ public:
     // AllocateBuffer for a maker of this library that writes every byte of the buffer
     // before the frame leaves it: the bytes start unspecified, possibly raw memory.
     HRESULT AllocateOverwrittenBuffer(LONG byteCount) noexcept;
+    // The buffer is the caller's until the frame gets another one or is released; the
+    // planes are laid out as AllocateBuffer does.
+    HRESULT STDMETHODCALLTYPE BorrowBuffer(BYTE* pBuffer, LONG byteCount) noexcept override;
     HRESULT STDMETHODCALLTYPE GetBuffer(BYTE** ppBuffer) noexcept override;
     HRESULT STDMETHODCALLTYPE GetBufferSize(LONG* pByteCount) noexcept override;
 
@@ -84,10 +88,16 @@ public:
 private:
     HRESULT AllocateBufferOf(LONG byteCount, BufferBytes eBytes) noexcept;
 
-    // Buffers go back to the pool, which keeps a few large ones for the next frames.
+    // Buffers go back to the pool, which keeps a few large ones for the next frames; a
+    // borrowed one stays with its owner.
     struct FreeBuffer {
         std::size_t nBytes;
-        void operator()(BYTE* p) const noexcept { FrameBufferPool().Release(p, nBytes); }
+        bool bBorrowed;
+        void operator()(BYTE* p) const noexcept
+        {
+            if (!bBorrowed)
+                FrameBufferPool().Release(p, nBytes);
+        }
     };
     using Buffer = std::unique_ptr<BYTE[], FreeBuffer>;
 
