@@ -1,5 +1,6 @@
 #include "COverlayDrawer.h"
 
+#include "BackgroundInPlace.h"
 #include "Bstr.h"
 #include "FramePlanes.h"
 
@@ -74,6 +75,15 @@ GstBuffer* COverlayDrawer::NewOutputBuffer(const GstVideoInfo& info)
     return m_pPool->NewBuffer(info, &m_pOutput);
 }
 
+GstBuffer* COverlayDrawer::NewOutputBufferOver(GstVideoAggregatorPad* pBackground)
+{
+    std::string ignored;
+    m_pOutput = nullptr;
+    if (!PrepareSession(ignored))
+        return nullptr;
+    return WrapBackground(pBackground, &m_pOutput);
+}
+
 ComPtr<IVideoFrame> COverlayDrawer::FrameBehind(const GstVideoFrame& output)
 {
     ComPtr<IVideoFrame> frame = std::move(m_pOutput);
@@ -110,9 +120,10 @@ bool COverlayDrawer::Draw(const std::string& sDocument, unsigned nRevision, cons
     if (!Prepare(sDocument, nRevision, sProblem))
         return false;
     if (target) {
-        // The output's memory is a frame of the components: the background goes there, and
-        // the overlay is drawn over it in place.
-        if (!gst_video_frame_copy(&output, &background)) {
+        // The output's memory is a frame of the components: the background goes there
+        // unless it is there already, and the overlay is drawn over it in place.
+        const bool inPlace = GST_VIDEO_FRAME_PLANE_DATA(&output, 0) == GST_VIDEO_FRAME_PLANE_DATA(&background, 0);
+        if (!inPlace && !gst_video_frame_copy(&output, &background)) {
             sProblem = "cannot copy the background";
             return false;
         }

@@ -27,6 +27,11 @@ public:
     // then gives Draw a buffer of its own, and the drawn frame is copied into it).
     GstBuffer* NewOutputBuffer(const GstVideoInfo& info);
 
+    // A new output buffer over the memory of the background pad's current buffer (see
+    // BackgroundInPlace.h for when it may be), which the next Draw draws into in place;
+    // null when it cannot be made.
+    GstBuffer* NewOutputBufferOver(GstVideoAggregatorPad* pBackground);
+
     // Draws pOverlay (BGRA, null for none) over background at the time into output (the
     // background's format and size). nRevision names the document: another revision
     // than the last one drawn is configured anew. False with the reason in sProblem when

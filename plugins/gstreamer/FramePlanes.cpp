@@ -168,6 +168,42 @@ ComPtr<IVideoFrame> NewFrameLike(const GstVideoInfo& info)
     return frame;
 }
 
+ComPtr<IVideoFrame> NewFrameOver(const GstVideoInfo& info, BYTE* pData, gsize nBytes)
+{
+    const LONG code = CodeOfVideoFormat(GST_VIDEO_INFO_FORMAT(&info));
+    const gint64 width = GST_VIDEO_INFO_WIDTH(&info), height = GST_VIDEO_INFO_HEIGHT(&info);
+    if (code == 0 || !pData || width <= 0 || height <= 0 || width > std::numeric_limits<LONG>::max() ||
+        height > std::numeric_limits<LONG>::max() || nBytes > static_cast<gsize>(std::numeric_limits<LONG>::max()))
+        return {};
+    const auto bytes = static_cast<gint64>(nBytes);
+    for (guint p = 0; p < GST_VIDEO_INFO_N_PLANES(&info); ++p) {
+        const gint64 stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, p);
+        const gint64 rowBytes = RowBytes(code, width, static_cast<int>(p));
+        const gint64 rows = Rows(code, height, static_cast<int>(p));
+        const gsize offset = GST_VIDEO_INFO_PLANE_OFFSET(&info, p);
+        // Every quantity below LONG's range, so the products stay inside 64 bits.
+        if (stride < rowBytes || stride > std::numeric_limits<LONG>::max() || offset >= nBytes ||
+            static_cast<gint64>(offset) + (rows - 1) * stride + rowBytes > bytes)
+            return {};
+    }
+    ComPtr<IVideoFrame> frame;
+    if (FAILED(CoCreateInstance(CLSID_CVideoFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IVideoFrame, frame.PutVoid())))
+        return {};
+    ComPtr<IBorrowedBuffer> borrower = frame.Query<IBorrowedBuffer>();
+    bool made = borrower && SUCCEEDED(frame->SetColorSpace(code)) && SUCCEEDED(frame->SetWidth(static_cast<LONG>(width))) &&
+                SUCCEEDED(frame->SetHeight(static_cast<LONG>(height))) &&
+                SUCCEEDED(frame->SetAspectRatioX(static_cast<LONG>(width))) &&
+                SUCCEEDED(frame->SetAspectRatioY(static_cast<LONG>(height)));
+    for (guint p = 0; made && p < GST_VIDEO_INFO_N_PLANES(&info); ++p)
+        made = SUCCEEDED(frame->SetStride(static_cast<LONG>(p), GST_VIDEO_INFO_PLANE_STRIDE(&info, p)));
+    made = made && SUCCEEDED(borrower->BorrowBuffer(pData, static_cast<LONG>(bytes)));
+    for (guint p = 0; made && p < GST_VIDEO_INFO_N_PLANES(&info); ++p)
+        made = SUCCEEDED(frame->SetPlane(static_cast<LONG>(p), pData + GST_VIDEO_INFO_PLANE_OFFSET(&info, p)));
+    if (!made)
+        return {};
+    return frame;
+}
+
 bool CopyToFrame(const GstVideoFrame& source, IVideoFrame* pTarget) noexcept
 {
     return pTarget && CopyPlanes(source, pTarget, true);

@@ -20,6 +20,12 @@ bool FrameMatches(IVideoFrame* pFrame, const GstVideoInfo& info) noexcept;
 // unspecified; null when info has no code, is too large or the components cannot make one.
 ComPtr<IVideoFrame> NewFrameLike(const GstVideoInfo& info);
 
+// A new frame of the components with the code, size, plane offsets and strides of info
+// that borrows nBytes at pData (IBorrowedBuffer): the caller keeps that memory alive while
+// the frame lives. Null when info has no code, a plane's rows leave the memory, or the
+// components cannot make the frame.
+ComPtr<IVideoFrame> NewFrameOver(const GstVideoInfo& info, BYTE* pData, gsize nBytes);
+
 // Copies every plane's rows between a mapped frame and a frame of the components of the
 // same code and size; rows are cut to the shorter of the two strides. False when the
 // layouts do not agree (nothing is copied then).

@@ -1,4 +1,5 @@
 // The platform's headers first: they define TRUE and FALSE, which GLib then leaves alone.
+#include "BackgroundInPlace.h"
 #include "COverlayDrawer.h"
 #include "FramePlanes.h"
 
@@ -28,6 +29,9 @@ struct _GstOrbelOverlay {
     std::string* m_psLoaded;
     unsigned m_nLoadedRevision;
     COverlayDrawer* m_pDrawer;
+    // The output path taken last (0 none yet, 1 into the background, 2 into a copy), so
+    // that a change of path is logged once.
+    int m_nPath;
 };
 
 static void gst_orbel_overlay_child_proxy_init(gpointer iface, gpointer);
@@ -274,11 +278,44 @@ GstFlowReturn AggregateFrames(GstVideoAggregator* vagg, GstBuffer* outbuf)
     return GST_FLOW_OK;
 }
 
-// Output buffers over frames of the components, so that the overlay draws into them in
-// place; the base class's buffers when none can be made.
+// The running time at which the output about to be made ends, ns; none without a rate.
+GstClockTime OutputEnd(GstVideoAggregator* vagg)
+{
+    GstAggregatorPad* src = GST_AGGREGATOR_PAD(GST_AGGREGATOR_SRC_PAD(vagg));
+    GST_OBJECT_LOCK(vagg);
+    const gint fpsN = GST_VIDEO_INFO_FPS_N(&vagg->info), fpsD = GST_VIDEO_INFO_FPS_D(&vagg->info);
+    GstClockTime start = src->segment.position;
+    if (!GST_CLOCK_TIME_IS_VALID(start) || start < src->segment.start)
+        start = src->segment.start;
+    const GstClockTime running = gst_segment_to_running_time(&src->segment, GST_FORMAT_TIME, start);
+    GST_OBJECT_UNLOCK(vagg);
+    if (fpsN <= 0 || fpsD <= 0 || !GST_CLOCK_TIME_IS_VALID(running))
+        return GST_CLOCK_TIME_NONE;
+    return running + gst_util_uint64_scale_int_ceil(GST_SECOND, fpsD, fpsN);
+}
+
+void NotePath(GstOrbelOverlay* self, int nPath)
+{
+    if (self->m_nPath == nPath)
+        return;
+    self->m_nPath = nPath;
+    GST_DEBUG_OBJECT(self, nPath == 1 ? "drawing into the background buffers in place"
+                                      : "drawing into copies of the background buffers");
+}
+
+// The background's own memory when it can be drawn into; otherwise output buffers over
+// frames of the components, into which the background is copied and drawn over; the base
+// class's buffers when none can be made.
 GstFlowReturn CreateOutputBuffer(GstVideoAggregator* vagg, GstBuffer** outbuf)
 {
-    if ((*outbuf = Self(vagg)->m_pDrawer->NewOutputBuffer(vagg->info)))
+    GstOrbelOverlay* self = Self(vagg);
+    if (BackgroundCanBeDrawnInPlace(self->m_pBackground, vagg->info, OutputEnd(vagg)) &&
+        (*outbuf = self->m_pDrawer->NewOutputBufferOver(self->m_pBackground))) {
+        NotePath(self, 1);
+        return GST_FLOW_OK;
+    }
+    NotePath(self, 2);
+    if ((*outbuf = self->m_pDrawer->NewOutputBuffer(vagg->info)))
         return GST_FLOW_OK;
     return GST_VIDEO_AGGREGATOR_CLASS(gst_orbel_overlay_parent_class)->create_output_buffer(vagg, outbuf);
 }
@@ -386,6 +423,7 @@ static void gst_orbel_overlay_init(GstOrbelOverlay* self)
     self->m_nRevision = 1;
     self->m_nLoadedRevision = 0;
     self->m_pDrawer = new COverlayDrawer();
+    self->m_nPath = 0;
     self->m_pBackground = AddPad(self, &g_backgroundTemplate, GST_TYPE_VIDEO_AGGREGATOR_PAD);
     self->m_pOverlay = AddPad(self, &g_overlayTemplate, GST_TYPE_ORBEL_OVERLAY_PAD);
 }
