@@ -12,7 +12,7 @@
 // Names: Draw/MODE/CODE/WIDTH/SCALED, MODE o or bgra, CODE bgra or i420, SCALED 0 or 1;
 // Threads/MODE/1920/real_time/threads:N; Cold/WIDTH; Stages/WIDTH, bgra mode through its
 // separate stages (key into a mask, mask and level onto a copy, draw), the form the one-pass
-// draw is held to.
+// draw is held to; Place/1920, the plain placement the GStreamer element is measured with.
 #include "effects/FusedDrawSwitch.h"
 #include "media/Bstr.h"
 #include "overlay/VideoOverlay.h"
@@ -76,6 +76,10 @@ long MinorFaults() noexcept
     return usage.ru_minflt;
 }
 
+// The same text as scripts/bench gives the GStreamer element.
+constexpr const char* kPlacementDocument =
+    "<overlay AlphaTransparency='255'><Move Path='0 960 540 100000 960 540'/></overlay>";
+
 // One object's draws of one scene, timed by the caller's state.
 void Draw(benchmark::State& state, const char* root, bool bI420, LONG w, bool bScaled)
 {
@@ -107,6 +111,32 @@ void Draw(benchmark::State& state, const char* root, bool bI420, LONG w, bool bS
         state.counters["faults"] =
             benchmark::Counter(frames > 0 ? static_cast<double>(MinorFaults() - faults) / frames : 0,
                                benchmark::Counter::kAvgThreads);
+        state.SetItemsProcessed(state.iterations());
+    }
+    OrbelMediaRevokeClasses();
+    CoUninitialize();
+}
+
+// The plain placement the host plugins' bench draws: an opaque 640 x 360 BGRA overlay,
+// unscaled, unturned and unkeyed, its centre at the middle of a 1080p BGRA destination.
+void Place(benchmark::State& state)
+{
+    CoInitialize(nullptr);
+    OrbelMediaRegisterClasses();
+    {
+        const auto overlay = ComPtr<CVideoOverlay>::Attach(new CVideoOverlay);
+        const std::string document = kPlacementDocument;
+        overlay->SetXML(Bstr(std::u16string(document.begin(), document.end())).Get());
+        const ComPtr<IVideoFrame> destination = BgraFrame(1920, 1080, 40);
+        const ComPtr<IVideoFrame> picture = BgraFrame(640, 360, 200);
+        for (int i = 0; i < 3; ++i) {
+            overlay->SetTime(1.0);
+            overlay->DrawFrame(destination.Get(), picture.Get());
+        }
+        for (auto _ : state) {
+            overlay->SetTime(1.0);
+            overlay->DrawFrame(destination.Get(), picture.Get());
+        }
         state.SetItemsProcessed(state.iterations());
     }
     OrbelMediaRevokeClasses();
@@ -158,6 +188,7 @@ void Register()
             Draw(state, "bgra", false, w, false);
             VideoOverlay::AllowFusedDraw(true);
         })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Place/1920", Place)->Unit(benchmark::kMillisecond);
     for (LONG w : widths)
         benchmark::RegisterBenchmark(("Cold/" + std::to_string(w)).c_str(),
                                      [=](benchmark::State& state) { ColdCopy(state, w); })

@@ -42,7 +42,7 @@ HRESULT CVideoFrame::Duplicate(LONG mode, IUnknown** ppDuplicate) noexcept
         copy->m_oProperties = m_oProperties;
         if (mode == DUPLICATE_DEEP && m_pBuffer) {
             const auto nBytes = static_cast<std::size_t>(m_nBufferSize);
-            Buffer buffer(FrameBufferPool().Acquire(nBytes, BufferBytes::Overwritten), FreeBuffer{nBytes, nBytes});
+            Buffer buffer(FrameBufferPool().Acquire(nBytes, BufferBytes::Overwritten), FreeBuffer{nBytes, nBytes, false});
             if (!buffer)
                 return E_OUTOFMEMORY;
             std::memcpy(buffer.get(), m_pBuffer.get(), static_cast<std::size_t>(m_nBufferSize));
@@ -97,7 +97,7 @@ HRESULT CVideoFrame::AllocateBufferOf(LONG byteCount, BufferBytes eBytes) noexce
         if (byteCount > 0) {
             const auto nBytes = static_cast<std::size_t>(byteCount);
             const std::size_t nWritten = eBytes == BufferBytes::Overwritten ? 0 : nBytes;
-            buffer = Buffer(FrameBufferPool().Acquire(nBytes, eBytes), FreeBuffer{nBytes, nWritten});
+            buffer = Buffer(FrameBufferPool().Acquire(nBytes, eBytes), FreeBuffer{nBytes, nWritten, false});
             if (!buffer)
                 return E_OUTOFMEMORY;
         }
@@ -127,6 +127,16 @@ void CVideoFrame::ClearPlanes() noexcept
 {
     for (LONG& offset : m_nPlaneOffsets)
         offset = kNoPlane;
+}
+
+HRESULT CVideoFrame::BorrowBuffer(BYTE* pBuffer, LONG byteCount) noexcept
+{
+    return LockedComBoundary(m_oLock, [&] {
+        if (!pBuffer || byteCount < 0)
+            return E_INVALIDARG;
+        AdoptBuffer(Buffer(pBuffer, FreeBuffer{static_cast<std::size_t>(byteCount), 0, true}), byteCount);
+        return S_OK;
+    });
 }
 
 HRESULT CVideoFrame::GetBuffer(BYTE** ppBuffer) noexcept

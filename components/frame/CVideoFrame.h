@@ -1,4 +1,5 @@
-// CVideoFrame: a video frame that owns its buffer.
+// CVideoFrame: a video frame that owns its buffer, or borrows its caller's
+// (IBorrowedBuffer, which states the caller's side of that contract).
 //
 // A new frame is CSP_BGRA, 0 x 0, aspect 0 : 0, flags 0, colour unknown (IVideoColor), with
 // no buffer, no planes and every stride 0 ("not set": the plane's row bytes when planes
@@ -34,7 +35,7 @@
 // IDispatch makes a frame usable from automation clients (scripts): VideoFrameDispatch.cpp
 // describes its members.
 class CVideoFrame final
-    : public FreeThreadedComObject<ComInterface<IVideoFrame, IMediaData>, IDispatch, IVideoColor> {
+    : public FreeThreadedComObject<ComInterface<IVideoFrame, IMediaData>, IDispatch, IVideoColor, IBorrowedBuffer> {
 public:
     CVideoFrame() noexcept;
 
@@ -58,6 +59,9 @@ public:
     HRESULT AllocateOverwrittenBuffer(LONG byteCount) noexcept;
     // The maker of an overwritten buffer has written every byte of it.
     void MarkBufferWritten() noexcept;
+    // The buffer is the caller's until the frame gets another one or is released; the
+    // planes are laid out as AllocateBuffer does.
+    HRESULT STDMETHODCALLTYPE BorrowBuffer(BYTE* pBuffer, LONG byteCount) noexcept override;
     HRESULT STDMETHODCALLTYPE GetBuffer(BYTE** ppBuffer) noexcept override;
     HRESULT STDMETHODCALLTYPE GetBufferSize(LONG* pByteCount) noexcept override;
 
@@ -98,11 +102,17 @@ public:
 private:
     HRESULT AllocateBufferOf(LONG byteCount, BufferBytes eBytes) noexcept;
 
-    // Buffers go back to the pool, which keeps a few large ones for the next frames.
+    // Buffers go back to the pool, which keeps a few large ones for the next frames; a
+    // borrowed one stays with its owner.
     struct FreeBuffer {
         std::size_t nBytes;
         std::size_t nWritten; // the leading bytes initialised, which a later user may see
-        void operator()(BYTE* p) const noexcept { FrameBufferPool().Release(p, nBytes, nWritten); }
+        bool bBorrowed;       // the caller's memory, never given to the pool
+        void operator()(BYTE* p) const noexcept
+        {
+            if (!bBorrowed)
+                FrameBufferPool().Release(p, nBytes, nWritten);
+        }
     };
     using Buffer = std::unique_ptr<BYTE[], FreeBuffer>;
 

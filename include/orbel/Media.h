@@ -61,6 +61,9 @@ inline constexpr CLSID CLSID_CVideoFormat = {0xb4854eb8, 0xff82, 0x4f3c, {0x82, 
 inline constexpr CLSID CLSID_CFrameConverter = {0x783f12a1, 0x23dd, 0x48bb, {0xa8, 0x89, 0x33, 0xf1, 0xbe, 0x95, 0xdb, 0x7d}};
 // {EA0E260A-655C-4388-8D86-0F3E69D93884}
 inline constexpr CLSID CLSID_CImageEffects = {0xea0e260a, 0x655c, 0x4388, {0x8d, 0x86, 0x0f, 0x3e, 0x69, 0xd9, 0x38, 0x84}};
+// {24917B02-9480-4BB9-A09A-F79713CC8CB7}
+inline constexpr IID IID_IBorrowedBuffer = {0x24917b02, 0x9480, 0x4bb9, {0xa0, 0x9a, 0xf7, 0x97, 0x13, 0xcc, 0x8c, 0xb7}};
+
 // {FBFD16E1-1C69-494B-AE82-0A69E517F4F9}
 inline constexpr CLSID CLSID_CFrameCompositor = {0xfbfd16e1, 0x1c69, 0x494b, {0xae, 0x82, 0x0a, 0x69, 0xe5, 0x17, 0xf4, 0xf9}};
 
@@ -99,6 +102,18 @@ struct IVideoFrame : IMediaData {
     virtual HRESULT STDMETHODCALLTYPE GetStride(LONG index, LONG* pBytesPerRow) = 0;
     // Number of planes of the current code (1 for packed layouts, 3 for planar ones).
     virtual HRESULT STDMETHODCALLTYPE GetPlaneCount(LONG* pCount) = 0;
+};
+
+// A frame over memory its caller owns, for a host that hands its own buffers to the
+// components without copying them (answered by CLSID_CVideoFrame's frames).
+struct IBorrowedBuffer : IUnknown {
+    // Makes byteCount bytes at pBuffer the frame's buffer in place of the one it had, and
+    // lays out the planes as AllocateBuffer does (SetPlane may then point into it). The
+    // frame never frees, moves or resizes that memory. The caller keeps it alive and its
+    // layout unchanged while the frame lives or until the frame gets another buffer
+    // (AllocateBuffer, BorrowBuffer); DUPLICATE_DEEP copies it into a buffer the duplicate
+    // owns. A null pBuffer or a negative byteCount: E_INVALIDARG, nothing changed.
+    virtual HRESULT STDMETHODCALLTYPE BorrowBuffer(BYTE* pBuffer, LONG byteCount) = 0;
 };
 
 // A description of media to produce.
@@ -178,6 +193,7 @@ struct IFrameCompositor : IUnknown {
 
 ORBEL_INTERFACE_ID(IMediaData, IID_IMediaData);
 ORBEL_INTERFACE_ID(IVideoFrame, IID_IVideoFrame);
+ORBEL_INTERFACE_ID(IBorrowedBuffer, IID_IBorrowedBuffer);
 ORBEL_INTERFACE_ID(IMediaFormat, IID_IMediaFormat);
 ORBEL_INTERFACE_ID(IVideoFormat, IID_IVideoFormat);
 ORBEL_INTERFACE_ID(IVideoFormatWindow, IID_IVideoFormatWindow);

@@ -1,0 +1,25 @@
+// Drawing into the background's own memory instead of a copy of it. The background buffer
+// can be drawn into when the element is its only holder (no tee branch or queue sees the
+// same buffer), its one memory can be written, and the aggregator will not show it again
+// after this output (it ends within the output's time and its pad does not repeat it
+// after the end of its stream): the picture drawn over is then never read as the
+// background of anything else.
+#pragma once
+
+#include "ComPtr.h"
+
+#include <orbel/Media.h>
+
+#include <gst/video/video.h>
+
+// Whether the background pad's current buffer may be drawn into for an output that ends
+// at nOutputEnd (running time, ns) in the layout of info.
+bool BackgroundCanBeDrawnInPlace(GstVideoAggregatorPad* pBackground, const GstVideoInfo& info,
+                                 GstClockTime nOutputEnd);
+
+// A new output buffer over the memory of the background pad's current buffer, mapped for
+// writing until the output buffer is freed (the output holds a reference to the
+// background meanwhile), with the background's plane layout in its video meta; *ppFrame
+// receives a frame of the components that borrows that memory, alive no longer than the
+// output buffer. Null when the memory cannot be mapped or has no layout the components take.
+GstBuffer* WrapBackground(GstVideoAggregatorPad* pBackground, ComPtr<IVideoFrame>* ppFrame);
