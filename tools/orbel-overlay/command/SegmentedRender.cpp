@@ -158,9 +158,8 @@ RenderKeyFrames KeyFramesOf(const RenderRequest& request)
     return keys;
 }
 
-std::vector<SegmentSpan> PlanRender(const RenderRequest& request, int64_t nSegments)
+std::vector<SegmentSpan> PlanRender(const RenderRequest& request, const RenderKeyFrames& keys, int64_t nSegments)
 {
-    const RenderKeyFrames keys = KeyFramesOf(request);
     if (keys.m_bStill || static_cast<int64_t>(keys.m_oFrames.size()) < nSegments - 1)
         return PlanSegments(request.m_oSettings.m_nFrames, nSegments, keys.m_oFrames);
     return PlanOnKeyFrames(request.m_oSettings.m_nFrames, nSegments, keys.m_oFrames);
@@ -179,7 +178,14 @@ void RenderPart(const RenderRequest& request, SegmentChoice choice)
     if (choice.m_nCount > settings.m_nFrames)
         throw CToolError("--segment", std::to_string(choice.m_nCount) + " segments of a render of " +
                                           std::to_string(settings.m_nFrames) + " frames; at most one a frame", 2);
-    const SegmentSpan span = PlanRender(request, choice.m_nCount)[static_cast<size_t>(choice.m_nIndex)];
+    const RenderKeyFrames keys = KeyFramesOf(request);
+    const SegmentSpan span = PlanRender(request, keys, choice.m_nCount)[static_cast<size_t>(choice.m_nIndex)];
+    if (!settings.m_bQuiet && !keys.m_bStill && span.m_nFirst > 0 &&
+        !std::binary_search(keys.m_oFrames.begin(), keys.m_oFrames.end(), span.m_nFirst))
+        std::printf("%s: the background has too few key frames for %lld segments: this one starts at frame %lld, "
+                    "off a key frame, and its decoder decodes from the key frame before\n",
+                    request.m_sOutputPath.c_str(), static_cast<long long>(choice.m_nCount),
+                    static_cast<long long>(span.m_nFirst));
     const OutputType& type = *request.m_oTarget.m_pType;
     const PartInfo info = PartInfoOf(request, choice.m_nCount, choice.m_nIndex, span, type.m_sEncoder);
     CVideoWriter writer(request.m_sOutputPath, type, settings.m_nWidth, settings.m_nHeight, settings.m_nRateNum,

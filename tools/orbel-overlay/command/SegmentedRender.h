@@ -39,7 +39,7 @@ RenderKeyFrames KeyFramesOf(const RenderRequest& request);
 // The whole render's frames cut into exactly nSegments spans (--segment K/N): their
 // boundaries on the background's key frames where it has nSegments - 1 of them, else
 // the even split moved to a key frame within reach (evenly for a still background).
-std::vector<SegmentSpan> PlanRender(const RenderRequest& request, int64_t nSegments);
+std::vector<SegmentSpan> PlanRender(const RenderRequest& request, const RenderKeyFrames& keys, int64_t nSegments);
 
 // Refuses (CToolError, exit 2) an output --segment cannot write: a part is Matroska,
 // .mkv (H.264) or .webm (VP9).
