@@ -134,12 +134,13 @@ std::vector<std::string> AudioPacketHashes(const std::string& sFolder, const std
 
 class AudioTest : public CliTest {
 protected:
-    // "talk.mp4": 3 s of 160 x 90 video at 25 fps with kBurst in AAC; "still.png" and
+    // "talk.mp4": 3 s of 160 x 90 video at 25 fps with a key frame every second (where
+    // renders by segments start) and kBurst in AAC; "still.png" and
     // "ov.png"; the empty document "empty.xml".
     void MakeTalk() const
     {
         Ffmpeg({"-f", "lavfi", "-i", "color=c=0x303030:s=160x90:r=25:d=3", "-f", "lavfi", "-i", kBurst, "-pix_fmt",
-                "yuv420p", "-c:a", "aac", "-shortest", "talk.mp4"});
+                "yuv420p", "-g", "25", "-c:a", "aac", "-shortest", "talk.mp4"});
         Ffmpeg({"-f", "lavfi", "-i", "color=c=0x303030:s=160x90", "-frames:v", "1", "still.png"});
         Ffmpeg({"-f", "lavfi", "-i", "color=c=red:s=16x8", "-frames:v", "1", "ov.png"});
         WriteFile("empty.xml", kEmptyDocument);

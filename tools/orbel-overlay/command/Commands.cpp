@@ -279,7 +279,7 @@ int RunRender(std::span<const std::string> args)
         RenderPart(request, *segment);
         return 0;
     }
-    const bool parallel = RenderInParallel(request, jobs);
+    const bool parallel = RenderInParallel(request, jobs, line.Has("--jobs"));
     std::unique_ptr<IFrameSink> sink;
     if (!parallel) {
         if (target.m_nKind == OutputKind::Video) {

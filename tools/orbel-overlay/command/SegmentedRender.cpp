@@ -142,17 +142,27 @@ void RenderSequenceSegments(const RenderRequest& request, const std::vector<Segm
 
 } // namespace
 
-std::vector<SegmentSpan> PlanRender(const RenderRequest& request, int64_t nSegments)
+RenderKeyFrames KeyFramesOf(const RenderRequest& request)
 {
     const RenderSettings& settings = request.m_oSettings;
-    std::vector<int64_t> candidates;
-    for (const double key : KeyFrameSeconds(request.m_sBackgroundPath)) {
+    RenderKeyFrames keys;
+    const std::vector<double> seconds = KeyFrameSeconds(request.m_sBackgroundPath);
+    keys.m_bStill = seconds.empty();
+    for (const double key : seconds) {
         const int64_t frame = FrameOfKey(key - request.m_dStart, settings.m_nRateNum, settings.m_nRateDen,
                                          settings.m_nFrames);
         if (frame > 0)
-            candidates.push_back(frame);
+            keys.m_oFrames.push_back(frame);
     }
-    return PlanSegments(settings.m_nFrames, nSegments, candidates);
+    keys.m_oFrames = UsableKeyFrames(settings.m_nFrames, keys.m_oFrames);
+    return keys;
+}
+
+std::vector<SegmentSpan> PlanRender(const RenderRequest& request, const RenderKeyFrames& keys, int64_t nSegments)
+{
+    if (keys.m_bStill || static_cast<int64_t>(keys.m_oFrames.size()) < nSegments - 1)
+        return PlanSegments(request.m_oSettings.m_nFrames, nSegments, keys.m_oFrames);
+    return PlanOnKeyFrames(request.m_oSettings.m_nFrames, nSegments, keys.m_oFrames);
 }
 
 void CheckPartOutput(const std::string& sOutput, const OutputTarget& target)
@@ -168,7 +178,14 @@ void RenderPart(const RenderRequest& request, SegmentChoice choice)
     if (choice.m_nCount > settings.m_nFrames)
         throw CToolError("--segment", std::to_string(choice.m_nCount) + " segments of a render of " +
                                           std::to_string(settings.m_nFrames) + " frames; at most one a frame", 2);
-    const SegmentSpan span = PlanRender(request, choice.m_nCount)[static_cast<size_t>(choice.m_nIndex)];
+    const RenderKeyFrames keys = KeyFramesOf(request);
+    const SegmentSpan span = PlanRender(request, keys, choice.m_nCount)[static_cast<size_t>(choice.m_nIndex)];
+    if (!settings.m_bQuiet && !keys.m_bStill && span.m_nFirst > 0 &&
+        !std::binary_search(keys.m_oFrames.begin(), keys.m_oFrames.end(), span.m_nFirst))
+        std::printf("%s: the background has too few key frames for %lld segments: this one starts at frame %lld, "
+                    "off a key frame, and its decoder decodes from the key frame before\n",
+                    request.m_sOutputPath.c_str(), static_cast<long long>(choice.m_nCount),
+                    static_cast<long long>(span.m_nFirst));
     const OutputType& type = *request.m_oTarget.m_pType;
     const PartInfo info = PartInfoOf(request, choice.m_nCount, choice.m_nIndex, span, type.m_sEncoder);
     CVideoWriter writer(request.m_sOutputPath, type, settings.m_nWidth, settings.m_nHeight, settings.m_nRateNum,
@@ -182,19 +199,31 @@ void RenderPart(const RenderRequest& request, SegmentChoice choice)
                     static_cast<long long>(settings.m_nFrames));
 }
 
-bool RenderInParallel(const RenderRequest& request, int nJobs)
+bool RenderInParallel(const RenderRequest& request, int nJobs, bool bJobsGiven)
 {
     if (request.m_oTarget.m_nKind == OutputKind::Video)
         RemoveTempFolderLeftovers(request.m_sOutputPath);
     if (nJobs < 2 || request.m_oTarget.m_nKind == OutputKind::Image)
         return false;
-    const SegmentCount count = SegmentsForJobs(request.m_oSettings.m_nFrames, nJobs);
+    const RenderSettings& settings = request.m_oSettings;
+    const int64_t shortest = bJobsGiven ? kMinSegmentFrames
+                                        : WorthwhileSegmentFrames(settings.m_nWidth, settings.m_nHeight,
+                                                                  settings.m_nRateNum, settings.m_nRateDen);
+    SegmentCount count = SegmentsForJobs(settings.m_nFrames, nJobs, shortest);
     if (count.m_nSegments < 2)
         return false;
+    const auto start = std::chrono::steady_clock::now();
+    const RenderKeyFrames keys = KeyFramesOf(request);
+    const std::vector<SegmentSpan> spans = keys.m_bStill
+                                               ? PlanSegments(settings.m_nFrames, count.m_nSegments, keys.m_oFrames)
+                                               : PlanFewestOnKeyFrames(settings.m_nFrames, count.m_nSegments, keys.m_oFrames);
+    // Too few key frames for two segments: the serial render, every core on its codecs.
+    if (spans.size() < 2)
+        return false;
+    count.m_nSegments = static_cast<int64_t>(spans.size());
+    count.m_nJobs = static_cast<int>(std::min<int64_t>(count.m_nJobs, count.m_nSegments));
     // Codec threads: as given, else the machine split between the jobs.
     const int threads = request.m_nThreads > 0 ? request.m_nThreads : std::max(1, AvailableCores() / count.m_nJobs);
-    const auto start = std::chrono::steady_clock::now();
-    const std::vector<SegmentSpan> spans = PlanRender(request, count.m_nSegments);
     if (request.m_oTarget.m_nKind == OutputKind::Video)
         RenderVideoSegments(request, spans, count.m_nJobs, threads);
     else

@@ -27,9 +27,19 @@ struct RenderRequest {
     RenderSettings m_oSettings; // of the whole render, from global frame 0
 };
 
-// The whole render's frames cut into nSegments spans, their boundaries on the
-// background's key frames nearest the even split (evenly for a still background).
-std::vector<SegmentSpan> PlanRender(const RenderRequest& request, int64_t nSegments);
+// The frames of the render where the background's decoder starts on a key frame
+// (1 .. frames - 1, sorted, distinct); m_bStill for a background without key frames (a
+// still picture), which any frame starts.
+struct RenderKeyFrames {
+    std::vector<int64_t> m_oFrames;
+    bool m_bStill = false;
+};
+RenderKeyFrames KeyFramesOf(const RenderRequest& request);
+
+// The whole render's frames cut into exactly nSegments spans (--segment K/N): their
+// boundaries on the background's key frames where it has nSegments - 1 of them, else
+// the even split moved to a key frame within reach (evenly for a still background).
+std::vector<SegmentSpan> PlanRender(const RenderRequest& request, const RenderKeyFrames& keys, int64_t nSegments);
 
 // Refuses (CToolError, exit 2) an output --segment cannot write: a part is Matroska,
 // .mkv (H.264) or .webm (VP9).
@@ -42,11 +52,14 @@ void RenderPart(const RenderRequest& request, SegmentChoice choice);
 
 // Removes the parts folders killed runs left for a video output, then renders on nJobs
 // jobs (codec threads split between them unless given) and returns true, or returns
-// false, rendering nothing, where nJobs is 1 or the render too short to gain from
-// segments (the caller renders it serially). A video output is joined from parts in a
+// false, rendering nothing, where nJobs is 1, the render too short to gain from segments
+// or the background's key frames too few for two (the caller renders it serially). Every
+// segment starts on a key frame of a video background, as balanced as they allow, so
+// there may be fewer segments than asked. bJobsGiven: nJobs was the user's; otherwise
+// (the cores) a segment keeps at least WorthwhileSegmentFrames, else fewer jobs. A video output is joined from parts in a
 // private folder beside it; a sequence's segments write their own files, all renamed
 // once every segment has rendered.
-bool RenderInParallel(const RenderRequest& request, int nJobs);
+bool RenderInParallel(const RenderRequest& request, int nJobs, bool bJobsGiven);
 
 // The processors this process may run on (at least 1).
 int AvailableCores();
