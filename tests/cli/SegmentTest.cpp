@@ -307,14 +307,15 @@ TEST_F(SegmentTest, CtrlCStopsEveryJobAndLeavesNoFile)
         CRunningProcess render({ORBEL_TOOL, "render", "moving.xml", "--time-unit", "milliseconds", "--background",
                                 "bg.mp4", "--overlay", "ov.png", "--length", "600", "--jobs", "3", "-o", output},
                                m_sFolder);
-        // Every job is writing once three temporary files of parts or pictures exist.
+        // The render is under way once a temporary part or picture exists (the background's
+        // key frames, all in its first 3 s, decide how many segments there are).
         bool writing = false;
         for (int i = 0; i < 400 && !writing; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             size_t partial = 0;
             for (const auto& entry : std::filesystem::recursive_directory_iterator(m_sFolder))
                 partial += entry.path().filename().string().find(".partial-") != std::string::npos;
-            writing = partial >= 3;
+            writing = partial >= 1;
         }
         EXPECT_TRUE(writing) << "the jobs write while rendering";
         render.Signal(SIGINT);
