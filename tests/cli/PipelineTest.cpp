@@ -114,7 +114,10 @@ TEST_F(CliTest, TimingsGiveEachStagesBusyTimeItsShareAndTheRate)
     EXPECT_NEAR(std::stod(match[2]), 50 / wall, 0.05 + 50 * kSecond / (wall * (wall - kSecond)));
     for (int stage = 0; stage < 3; ++stage) {
         const double busy = std::stod(match[3 + 2 * stage]);
-        EXPECT_GT(busy, 0.0);
+        // Drawing this small overlay 50 times can round to 0 ms; encoding 50 frames cannot.
+        EXPECT_GE(busy, 0.0);
+        if (stage == 2)
+            EXPECT_GT(busy, 0.0);
         EXPECT_LE(busy, wall) << "a stage is busy within the wall time";
         EXPECT_NEAR(std::stod(match[4 + 2 * stage]), 100 * busy / wall,
                     0.5 + 100 * kSecond * (1 / (wall - kSecond) + (busy + kSecond) / (wall * (wall - kSecond))));
