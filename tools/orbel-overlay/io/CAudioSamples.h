@@ -6,6 +6,7 @@
 #pragma once
 
 #include "FfmpegHandles.h"
+#include "StreamDecode.h"
 
 #include <string>
 
@@ -58,8 +59,7 @@ private:
     int m_nSourceFormat = -1;
     int m_nSourceRate = 0;
     int m_nSourceChannels = 0;
-    bool m_bInputDone = false;
-    bool m_bDecoderDone = false;
+    StreamDecodeState m_oDecode;
     bool m_bBegun = false;
     bool m_bCutDone = false; // the source's samples of the span are all in the converter
     bool m_bDone = false;

@@ -68,37 +68,19 @@ void CMediaInput::Open(double dStart, int nThreads)
 
 bool CMediaInput::DecodeNext()
 {
-    for (;;) {
-        const int received = avcodec_receive_frame(m_pDecoder.get(), m_pNext.get());
-        if (received == 0) {
-            ++m_nDecoded;
-            return true;
-        }
-        if (received == AVERROR_EOF || m_bDecoderDone)
-            return false;
-        if (received != AVERROR(EAGAIN))
-            Fail("cannot decode a picture: " + AvErrorText(received));
-        if (m_bInputDone) {
-            avcodec_send_packet(m_pDecoder.get(), nullptr);
-            m_bDecoderDone = true;
-            continue;
-        }
-        const int read = av_read_frame(m_pInput.get(), m_pPacket.get());
-        if (read == AVERROR_EOF) {
-            m_bInputDone = true;
-            continue;
-        }
-        if (read < 0)
-            Fail("cannot read: " + AvErrorText(read));
-        if (m_pPacket->stream_index == m_nStream) {
-            const int sent = avcodec_send_packet(m_pDecoder.get(), m_pPacket.get());
-            if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA) {
-                av_packet_unref(m_pPacket.get());
-                Fail("cannot decode a picture: " + AvErrorText(sent));
-            }
-        }
-        av_packet_unref(m_pPacket.get());
+    int error = 0;
+    switch (DecodeNextFrame(*m_pInput, *m_pDecoder, *m_pPacket, m_nStream, *m_pNext, m_oDecode, error)) {
+    case DecodeResult::Frame:
+        ++m_nDecoded;
+        return true;
+    case DecodeResult::End:
+        return false;
+    case DecodeResult::ReadFailed:
+        Fail("cannot read: " + AvErrorText(error));
+    case DecodeResult::DecodeFailed:
+        break;
     }
+    Fail("cannot decode a picture: " + AvErrorText(error));
 }
 
 double CMediaInput::SecondsOf(const AVFrame& frame) const noexcept

@@ -7,6 +7,7 @@
 #include "FfmpegHandles.h"
 #include "IPictureSource.h"
 #include "MediaFrames.h"
+#include "StreamDecode.h"
 
 #include <string>
 
@@ -38,8 +39,7 @@ private:
     AvCodec m_pDecoder;
     AvPacket m_pPacket;
     int m_nStream = -1;
-    bool m_bInputDone = false;
-    bool m_bDecoderDone = false;
+    StreamDecodeState m_oDecode;
     AvFrame m_pCurrent; // the picture shown now
     AvFrame m_pNext;    // the one after it, when there is one
     bool m_bHasNext = false;
