@@ -7,6 +7,7 @@
 #include "ManPage.h"
 #include "ToolError.h"
 #include "ToolVersion.h"
+#include "VersionText.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -281,6 +282,22 @@ TEST_F(HelpTest, VersionNamesTheBuildsVersionAndTheFfmpegLibraries)
     EXPECT_NE(kToolVersion.find('.'), std::string_view::npos);
 }
 
+TEST(HelpVersion, ALibraryRunningWithAnotherVersionNamesTheOneBuiltAgainst)
+{
+    struct Case {
+        unsigned m_nRunning;
+        unsigned m_nBuilt;
+        const char* m_pLine;
+    };
+    const Case cases[] = {
+        {AV_VERSION_INT(59, 37, 100), AV_VERSION_INT(59, 37, 100), "  libavcodec 59.37.100\n"},
+        {AV_VERSION_INT(59, 37, 100), AV_VERSION_INT(59, 36, 101), "  libavcodec 59.37.100 (built against 59.36.101)\n"},
+        {AV_VERSION_INT(60, 3, 100), AV_VERSION_INT(59, 37, 100), "  libavcodec 60.3.100 (built against 59.37.100)\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LibraryVersionLine("libavcodec", c.m_nRunning, c.m_nBuilt), c.m_pLine);
+}
+
 TEST_F(HelpTest, TheManPageReadsWithoutWarningsAndListsEveryOption)
 {
     const ProcessResult page = Tool({"--man"});
@@ -289,7 +306,8 @@ TEST_F(HelpTest, TheManPageReadsWithoutWarningsAndListsEveryOption)
     const std::vector<std::string> lines = Lines(page.m_sOut);
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(lines.front().starts_with(".TH ORBEL\\-OVERLAY 1 "));
-    for (const char* section : {".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SH COMMANDS", ".SH EXIT STATUS"})
+    for (const char* section :
+         {".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SH COMMANDS", ".SH EXAMPLES", ".SH EXIT STATUS"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), section), lines.end()) << section;
     for (const CommandDefinition& command : ToolCommands()) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), ".SS " + std::string(command.m_sName)), lines.end());
@@ -343,6 +361,9 @@ TEST_F(HelpTest, TheCompletionRegistersAndCompletesCommandsOptionsChoicesAndFile
         {{"orbel-overlay", "demo", "-o", ""}, {"parts"}},
         {{"orbel-overlay", "lint", "no"}, {"notes.txt"}},
         {{"orbel-overlay", "demo", "x"}, {}},
+        // "--name=value", which bash splits at the '='.
+        {{"orbel-overlay", "plot", "--time-unit", "=", "m"}, {"milliseconds"}},
+        {{"orbel-overlay", "render", "--mode", "="}, {"bgra", "ordinary"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.m_oWords));

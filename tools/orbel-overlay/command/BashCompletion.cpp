@@ -97,6 +97,12 @@ std::string BashCompletionScript(std::span<const CommandDefinition> commands)
                        "_orbel_overlay()\n"
                        "{\n"
                        "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
+                       "    # bash splits \"--name=value\" at the '=': complete the value as after \"--name\".\n"
+                       "    if [ \"$cur\" = = ]; then\n"
+                       "        cur=\n"
+                       "    elif [ \"$prev\" = = ] && [ \"$COMP_CWORD\" -gt 2 ]; then\n"
+                       "        prev=${COMP_WORDS[COMP_CWORD-2]}\n"
+                       "    fi\n"
                        "    COMPREPLY=()\n"
                        "    if [ \"$COMP_CWORD\" -eq 1 ]; then\n"
                        "        COMPREPLY=( $(compgen -W \"" +

@@ -58,9 +58,27 @@ std::string CommandPart(const CommandDefinition& command)
     return text;
 }
 
+std::string Examples()
+{
+    // Lines of at most 80 columns, as the page shows them, a long command continued.
+    const std::string_view examples[] = {
+        "orbel-overlay render examples/demo.xml --background talk.mp4 \\",
+        "    --overlay badge.png -o out.mp4",
+        "orbel-overlay render examples/demo.xml --background talk.mp4 \\",
+        "    --overlay badge.png -o frame.png --at 2.5",
+        "orbel-overlay lint examples/demo.xml",
+        "orbel-overlay plot examples/demo.xml -o path.svg",
+    };
+    std::string text = ".SH EXAMPLES\n.nf\n";
+    for (const std::string_view example : examples)
+        text += RoffText(example) + "\n";
+    return text + ".fi\n";
+}
+
 std::string Footer()
 {
-    return ".SH EXIT STATUS\n"
+    return Examples() +
+           ".SH EXIT STATUS\n"
            ".TP\n.B 0\nsuccess\n"
            ".TP\n.B 1\nbad input or a failed render; for lint, a trap found\n"
            ".TP\n.B 2\na wrong command line: an unknown command or option, a value out of its range\n"

@@ -24,7 +24,9 @@ std::string VersionNumber(unsigned nVersion)
            std::to_string(AV_VERSION_MICRO(nVersion));
 }
 
-std::string LibraryLine(const char* pName, unsigned nRunning, unsigned nBuilt)
+} // namespace
+
+std::string LibraryVersionLine(const char* pName, unsigned nRunning, unsigned nBuilt)
 {
     std::string line = "  " + std::string(pName) + " " + VersionNumber(nRunning);
     if (nRunning != nBuilt)
@@ -32,14 +34,12 @@ std::string LibraryLine(const char* pName, unsigned nRunning, unsigned nBuilt)
     return line + "\n";
 }
 
-} // namespace
-
 std::string VersionText()
 {
     return "orbel-overlay " + std::string(kToolVersion) + "\n" + "FFmpeg " + av_version_info() + " libraries:\n" +
-           LibraryLine("libavcodec", avcodec_version(), LIBAVCODEC_VERSION_INT) +
-           LibraryLine("libavformat", avformat_version(), LIBAVFORMAT_VERSION_INT) +
-           LibraryLine("libavutil", avutil_version(), LIBAVUTIL_VERSION_INT) +
-           LibraryLine("libswscale", swscale_version(), LIBSWSCALE_VERSION_INT) +
-           LibraryLine("libswresample", swresample_version(), LIBSWRESAMPLE_VERSION_INT);
+           LibraryVersionLine("libavcodec", avcodec_version(), LIBAVCODEC_VERSION_INT) +
+           LibraryVersionLine("libavformat", avformat_version(), LIBAVFORMAT_VERSION_INT) +
+           LibraryVersionLine("libavutil", avutil_version(), LIBAVUTIL_VERSION_INT) +
+           LibraryVersionLine("libswscale", swscale_version(), LIBSWSCALE_VERSION_INT) +
+           LibraryVersionLine("libswresample", swresample_version(), LIBSWRESAMPLE_VERSION_INT);
 }
