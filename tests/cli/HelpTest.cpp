@@ -332,6 +332,7 @@ TEST_F(HelpTest, TheCompletionRegistersAndCompletesCommandsOptionsChoicesAndFile
 {
     WriteFile("bg.mp4", "");
     WriteFile("notes.txt", "");
+    WriteFile("my clip.mp4", "");
     ASSERT_EQ(mkdir((m_sFolder + "/parts").c_str(), 0755), 0);
     const ProcessResult script = Tool({"--bash-completion"});
     ASSERT_EQ(script.m_nExitCode, 0);
@@ -340,6 +341,10 @@ TEST_F(HelpTest, TheCompletionRegistersAndCompletesCommandsOptionsChoicesAndFile
         RunProcess({"bash", "-c", "source ./completion.bash && complete -p orbel-overlay"}, m_sFolder);
     EXPECT_EQ(registered.m_nExitCode, 0) << registered.m_sErr;
     EXPECT_EQ(registered.m_sOut, "complete -F _orbel_overlay orbel-overlay\n");
+    if (IsExecutable("/usr/bin/shellcheck")) {
+        const ProcessResult check = RunProcess({"shellcheck", "-s", "bash", "completion.bash"}, m_sFolder);
+        EXPECT_EQ(check.m_nExitCode, 0) << check.m_sOut;
+    }
 
     using Words = std::vector<std::string>;
     struct Case {
@@ -360,6 +365,7 @@ TEST_F(HelpTest, TheCompletionRegistersAndCompletesCommandsOptionsChoicesAndFile
         {{"orbel-overlay", "join", "-o", "p"}, {"parts"}},
         {{"orbel-overlay", "demo", "-o", ""}, {"parts"}},
         {{"orbel-overlay", "lint", "no"}, {"notes.txt"}},
+        {{"orbel-overlay", "render", "--overlay", "my"}, {"my clip.mp4"}}, // one name, spaces and all
         {{"orbel-overlay", "demo", "x"}, {}},
         // "--name=value", which bash splits at the '='.
         {{"orbel-overlay", "plot", "--time-unit", "=", "m"}, {"milliseconds"}},
