@@ -2,8 +2,8 @@
 
 namespace {
 
-// The names in the table are plain words (letters, digits, '-', '|'), so they stand
-// unquoted in the script.
+// The table's names and choices are plain words (letters, digits, '-', '_', '.', '+';
+// its test checks them), so they stand unquoted in the script.
 std::string Words(std::span<const std::string_view> words)
 {
     std::string text;
