@@ -106,8 +106,7 @@ TEST(HelpTable, EveryOptionHasADescriptionAndAValueNameExactlyWhenItTakesOne)
             EXPECT_FALSE(option.m_sHelp.empty());
             // The help adds the value's name: a description that starts with it (or with
             // the padding of an older table) would show it twice.
-            EXPECT_TRUE(std::islower(static_cast<unsigned char>(option.m_sHelp.front())) ||
-                        option.m_sHelp.front() == '.')
+            EXPECT_TRUE(option.m_sValueName.empty() || !option.m_sHelp.starts_with(option.m_sValueName))
                 << option.m_sHelp;
             EXPECT_EQ(option.m_sHelp.find("  "), std::string_view::npos) << option.m_sHelp;
             EXPECT_EQ(option.m_bTakesValue, !option.m_sValueName.empty());

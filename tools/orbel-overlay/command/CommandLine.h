@@ -36,8 +36,9 @@ struct OptionDefinition {
     std::string_view m_sLong;  // "--background"
     std::string_view m_sShort; // "-o", or empty
     bool m_bTakesValue;
-    // The description alone, in lower case and without the value's name or range, which
-    // the help text adds: "the picture under the overlay: a video or a still image".
+    // The description alone, without the value's name or range, which the help text
+    // adds; lower case but for names ("H.264"): "the picture under the overlay: a video
+    // or a still image".
     std::string_view m_sHelp;
     const OptionRange* m_pRange = nullptr; // for a number: checked by Number/Rate, shown as "[0 to 64]"
     std::string_view m_sValueName = {};    // "FILE", "N", "WxH": shown after the option; empty for a flag
