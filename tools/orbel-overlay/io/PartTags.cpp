@@ -131,7 +131,7 @@ std::string RenderDifference(const PartInfo& a, const PartInfo& b)
     if (a.m_nRateNum != b.m_nRateNum || a.m_nRateDen != b.m_nRateDen)
         return "the frame rate";
     if (a.m_sEncoder != b.m_sEncoder)
-        return "the encoder";
+        return "the encoder or its settings (" + a.m_sEncoder + " against " + b.m_sEncoder + ")";
     if (a.m_sMode != b.m_sMode)
         return "the mode";
     if (a.m_sTimeUnit != b.m_sTimeUnit)
