@@ -11,6 +11,7 @@
 #include "CPlot.h"
 #include "CRenderJob.h"
 #include "CTempFile.h"
+#include "CStraightAlphaSink.h"
 #include "CTransparentSource.h"
 #include "CVideoWriter.h"
 #include "CommandLine.h"
@@ -364,7 +365,11 @@ int RunRender(std::span<const std::string> args)
         }
         else
             sink = std::make_unique<CImageWriter>(outputPath, *target.m_pType, target.m_nKind);
-        IFrameSink* const sinks[] = {sink.get()};
+        // Over transparency the ordinary mode's colour is premultiplied; the output's is straight.
+        std::unique_ptr<IFrameSink> straight;
+        if (transparent && !bgra)
+            straight = std::make_unique<CStraightAlphaSink>(*sink);
+        IFrameSink* const sinks[] = {straight ? straight.get() : sink.get()};
         CRenderJob(settings, document).Run(*background, overlay, sinks);
     }
     if (!settings.m_bQuiet)

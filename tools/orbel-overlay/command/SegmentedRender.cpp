@@ -6,6 +6,7 @@
 #include "CPartJoin.h"
 #include "CSegmentRunner.h"
 #include "CSegmentSink.h"
+#include "CStraightAlphaSink.h"
 #include "CTempFolder.h"
 #include "CTransparentSource.h"
 #include "CVideoWriter.h"
@@ -47,7 +48,16 @@ void RenderSpan(const RenderRequest& request, SegmentSpan span, int nThreads, bo
     const double offset = static_cast<double>(span.m_nFirst) * settings.m_nRateDen / settings.m_nRateNum;
     const std::unique_ptr<IPictureSource> background = OpenBackground(request, offset, nThreads);
     CMediaInput overlay(request.m_sOverlayPath, offset, nThreads);
-    CRenderJob(settings, request.m_sDocument).Run(*background, overlay, sinks);
+    if (!IsNoBackground(request.m_sBackgroundPath) || settings.m_bBgra) {
+        CRenderJob(settings, request.m_sDocument).Run(*background, overlay, sinks);
+        return;
+    }
+    // Over transparency the ordinary mode's colour is premultiplied; the output's is straight.
+    std::vector<std::unique_ptr<CStraightAlphaSink>> straight;
+    std::vector<IFrameSink*> straightSinks;
+    for (IFrameSink* sink : sinks)
+        straightSinks.push_back(straight.emplace_back(std::make_unique<CStraightAlphaSink>(*sink)).get());
+    CRenderJob(settings, request.m_sDocument).Run(*background, overlay, straightSinks);
 }
 
 const char* TimeUnitWord(TimeUnit nUnit)
