@@ -2,6 +2,7 @@
 // encoded, and the refusals; checked through FFmpeg's programs.
 #include "AudioChoice.h"
 #include "CliFixture.h"
+#include "HelpLayout.h"
 #include "ToolError.h"
 
 #include <algorithm>
@@ -183,10 +184,12 @@ TEST_F(AudioTest, TheUsageTextSaysWhatASoundOfAnotherLengthDoes)
 {
     const ProcessResult run = Tool({"help"});
     ASSERT_EQ(run.m_nExitCode, 0);
-    for (const char* piece : {"--audio WHAT          the sound of a video output: ", "background (default: the background's first audio stream, from --start)",
+    const std::string help = UnwrappedHelp(run.m_sOut);
+    for (const char* piece : {"--audio SOUND the sound of a video output: ", "background (default: the background's first audio stream, from --start)",
                               "FILE (its first audio stream, from its own beginning",
-                              "a sound shorter than the render ends where it ends, a longer one is cut to the render\n"})
-        EXPECT_NE(run.m_sOut.find(piece), std::string::npos) << piece << "\n" << run.m_sOut;
+                              "a sound shorter than the render ends where it ends, a longer one is cut to the render "
+                              "[background|none|FILE]\n"})
+        EXPECT_NE(help.find(piece), std::string::npos) << piece << "\n" << help;
 }
 
 TEST_F(AudioTest, TheWholeSoundIsCopiedPacketForPacket)

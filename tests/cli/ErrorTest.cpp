@@ -1,6 +1,7 @@
 // Bad input: one line on standard error naming the file and the cause, a non-zero exit,
 // and nothing left behind in the output's folder.
 #include "CliFixture.h"
+#include "HelpLayout.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -153,11 +154,12 @@ TEST_F(CliTest, TheUsageTextShowsEachNumericOptionsRange)
 {
     const ProcessResult run = Tool({"help"});
     ASSERT_EQ(run.m_nExitCode, 0);
-    for (const char* piece : {"--fps RATE             frames per second (default: the background's, 25 for a still) "
+    const std::string help = UnwrappedHelp(run.m_sOut);
+    for (const char* piece : {"--fps RATE frames per second (default: the background's, 25 for a still) "
                               "[0.01 to 1000]\n",
                               "(default 0) [0 to 10000000]\n", "document's window) [0 to 10000000]\n",
                               "single image's frame (default 0) [0 to 10000000]\n",
                               "(default 0: the codecs choose) [0 to 64]\n",
                               "frames per second of the sampled frames (default 25) [0.01 to 1000]\n"})
-        EXPECT_NE(run.m_sOut.find(piece), std::string::npos) << piece << "\n" << run.m_sOut;
+        EXPECT_NE(help.find(piece), std::string::npos) << piece << "\n" << help;
 }

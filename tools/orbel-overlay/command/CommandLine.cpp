@@ -119,12 +119,20 @@ std::string CCommandLine::Required(std::string_view sLong) const
     return *value;
 }
 
-const OptionRange& CCommandLine::RangeOf(std::string_view sLong) const
+const OptionDefinition& CCommandLine::DefinitionOf(std::string_view sLong) const
 {
     const OptionDefinition* definition = FindOption(m_oDefinitions, sLong);
-    if (!definition || !definition->m_pRange)
+    if (!definition)
+        throw std::logic_error(std::string(sLong) + " is not in the option table");
+    return *definition;
+}
+
+const OptionRange& CCommandLine::RangeOf(std::string_view sLong) const
+{
+    const OptionDefinition& definition = DefinitionOf(sLong);
+    if (!definition.m_pRange)
         throw std::logic_error(std::string(sLong) + " has no range in the option table");
-    return *definition->m_pRange;
+    return *definition.m_pRange;
 }
 
 std::optional<double> CCommandLine::Number(std::string_view sLong) const
@@ -141,6 +149,53 @@ std::optional<std::pair<int, int>> CCommandLine::Rate(std::string_view sLong) co
     if (!value)
         return std::nullopt;
     return ParseRate(sLong, RangeOf(sLong), *value);
+}
+
+std::optional<std::string> CCommandLine::Choice(std::string_view sLong) const
+{
+    const OptionDefinition& definition = DefinitionOf(sLong);
+    if (definition.m_oChoices.empty())
+        throw std::logic_error(std::string(sLong) + " has no choices in the option table");
+    const auto value = Value(sLong);
+    if (!value)
+        return std::nullopt;
+    for (const std::string_view choice : definition.m_oChoices)
+        if (*value == choice)
+            return value;
+    Usage(sLong, "'" + *value + "' is not " + ChoicesSentence(definition.m_oChoices));
+}
+
+bool CCommandLine::AsksForHelp(std::span<const OptionDefinition> definitions, std::span<const std::string> args)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (word == "--help" || word == "-h")
+            return true;
+        const OptionDefinition* definition = FindOption(definitions, word);
+        if (definition && definition->m_bTakesValue)
+            ++i; // its value, whatever it reads
+    }
+    return false;
+}
+
+std::string ChoicesText(const OptionDefinition& definition)
+{
+    std::string text;
+    for (const std::string_view choice : definition.m_oChoices)
+        text += (text.empty() ? "" : "|") + std::string(choice);
+    if (definition.m_nCompletion == ValueCompletion::File)
+        text += "|FILE";
+    if (definition.m_nCompletion == ValueCompletion::Folder)
+        text += "|DIR";
+    return "[" + text + "]";
+}
+
+std::string ChoicesSentence(std::span<const std::string_view> choices)
+{
+    std::string text;
+    for (size_t i = 0; i < choices.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + std::string(choices[i]);
+    return text;
 }
 
 std::string RangeText(const OptionRange& range)

@@ -42,63 +42,99 @@
 
 namespace {
 
+constexpr std::string_view kTimeUnits[] = {"seconds", "milliseconds", "frames"};
+constexpr std::string_view kModes[] = {"bgra", "ordinary"};
+constexpr std::string_view kRenderSounds[] = {"background", "none"};
+constexpr std::string_view kJoinSounds[] = {"none", "background"};
+constexpr std::string_view kNoBackground[] = {"none"};
+constexpr std::string_view kCodecNames[] = {"h264", "h265", "vp9", "prores", "ffv1"};
+constexpr std::string_view kPresetNames[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
+                                             "medium",    "slow",      "slower",   "veryslow", "placebo"};
+
+constexpr auto kFile = ValueCompletion::File;
+constexpr auto kFolder = ValueCompletion::Folder;
+
+// The render's groups of options, in the order the help lists them (after the inputs
+// and the output, which have none).
+constexpr std::string_view kWhatToRender = "what to render";
+constexpr std::string_view kSound = "sound";
+constexpr std::string_view kEncoding = "encoding";
+constexpr std::string_view kRunning = "running";
+
+// Each table's rows: long name, short name, whether it takes a value, the description,
+// the range; then the value's name, its choices, what completes it and its group.
 constexpr OptionDefinition kRenderOptions[] = {
-    {"--background", "", true, "FILE      the picture under the overlay: a video or a still image; none: the "
-                              "overlay alone over transparency, kept as alpha (needs --size; ./none for a file "
-                              "named none)"},
-    {"--overlay", "", true, "FILE         the overlay's picture: a video or a still image"},
-    {"--output", "-o", true, "OUT          " /* types below */},
-    {"--fps", "", true, "RATE             frames per second (default: the background's, 25 for a still)",
-     &kFrameRateRange},
-    {"--size", "", true, "WxH             output size (default: the background's)"},
-    {"--start", "", true, "SECONDS       where in the background to begin (default 0)", &kStartRange},
-    {"--length", "", true, "SECONDS      how much to render (default: the background's length, else the "
-                          "document's window)",
-     &kLengthRange},
-    {"--audio", "", true, "WHAT          the sound of a video output: background (default: the background's "
-                         "first audio stream, from --start), none, or FILE (its first audio stream, from its own "
-                         "beginning; ./none for a file named none); a sound shorter than the render ends where it "
-                         "ends, a longer one is cut to the render"},
-    {"--at", "", true, "SECONDS          the time of a single image's frame (default 0)", &kAtRange},
-    {"--time-unit", "", true, "UNIT   the document's time unit: seconds (default), milliseconds or frames"},
-    {"--mode", "", true, "MODE           bgra or ordinary (default: bgra when the root element is <bgra>)"},
-    {"--threads", "", true, "N         codec threads (default 0: the codecs choose)", &kThreadsRange},
-    {"--codec", "", true, "NAME           the video codec: h264, h265, vp9, prores (422 HQ; 4444 with alpha) or "
-                         "ffv1 (lossless) (default: the output's, H.264 or VP9 for .webm; with --background none "
-                         "ProRes for .mov, FFV1 for .mkv)"},
-    {"--crf", "", true, "N                the quality, lower is better: 0 to 51 for h264 and h265 (default 18 and "
-                       "23), 0 to 63 for vp9 (default 30); prores and ffv1 have none"},
-    {"--preset", "", true, "NAME          speed against size: ultrafast, superfast, veryfast, faster, fast "
-                          "(default), medium, slow, slower, veryslow, placebo; vp9 maps them to its deadline and "
-                          "cpu-used; prores and ffv1 have none"},
-    {"--pix-fmt", "", true, "FMT          the encoder's planar YUV layout (default yuv420p, yuv422p10 for prores; "
-                           "with --background none yuva420p for vp9, yuva444p10 for prores, yuva444p for ffv1)"},
-    {"--quiet", "-q", false, "               no progress bar, no summary"},
-    {"--timings", "", false, "             each stage's busy time (decode, draw, encode), its share and the rate"},
-    {"--jobs", "", true, "N            segments rendered in parallel (default: the cores; 1: one after another)",
-     &kJobsRange},
-    {"--segment", "", true, "K/N       render segment K (from 0) of N alone into a part -o NAME.mkv (or .webm), "
-                            "for join"},
+    {"--background", "", true,
+     "the picture under the overlay: a video or a still image; none: the overlay alone over transparency, kept as "
+     "alpha (needs --size; ./none for a file named none)",
+     nullptr, "FILE", kNoBackground, kFile},
+    {"--overlay", "", true, "the overlay's picture: a video or a still image", nullptr, "FILE", {}, kFile},
+    {"--output", "-o", true, "the file to write; its name says its type (see OUT above)", nullptr, "OUT", {}, kFile},
+    {"--fps", "", true, "frames per second (default: the background's, 25 for a still)", &kFrameRateRange, "RATE",
+     {}, {}, kWhatToRender},
+    {"--size", "", true, "output size (default: the background's)", nullptr, "WxH", {}, {}, kWhatToRender},
+    {"--start", "", true, "where in the background to begin (default 0)", &kStartRange, "SECONDS", {}, {},
+     kWhatToRender},
+    {"--length", "", true, "how much to render (default: the background's length, else the document's window)",
+     &kLengthRange, "SECONDS", {}, {}, kWhatToRender},
+    {"--at", "", true, "the time of a single image's frame (default 0)", &kAtRange, "SECONDS", {}, {},
+     kWhatToRender},
+    {"--time-unit", "", true, "the document's time unit (default seconds)", nullptr, "UNIT", kTimeUnits, {},
+     kWhatToRender},
+    {"--mode", "", true, "how the overlay draws (default: bgra when the root element is <bgra>)", nullptr, "MODE",
+     kModes, {}, kWhatToRender},
+    {"--audio", "", true,
+     "the sound of a video output: background (default: the background's first audio stream, from --start), none, "
+     "or FILE (its first audio stream, from its own beginning; ./none for a file named none); a sound shorter than "
+     "the render ends where it ends, a longer one is cut to the render",
+     nullptr, "SOUND", kRenderSounds, kFile, kSound},
+    {"--codec", "", true,
+     "the video codec: prores is 422 HQ (4444 with alpha), ffv1 lossless (default: the output's, h264, or vp9 for "
+     ".webm; with --background none prores for .mov, vp9 for .webm, ffv1 for .mkv)",
+     nullptr, "NAME", kCodecNames, {}, kEncoding},
+    {"--crf", "", true,
+     "the quality, lower is better: 0 to 51 for h264 and h265 (default 18 and 23), 0 to 63 for vp9 (default 30); "
+     "prores and ffv1 have none",
+     nullptr, "N", {}, {}, kEncoding},
+    {"--preset", "", true,
+     "speed against size, x264's names (default fast); vp9 maps them to its deadline and cpu-used (realtime 8, 7, "
+     "6, good 5 to 0, best); prores and ffv1 have none",
+     nullptr, "NAME", kPresetNames, {}, kEncoding},
+    {"--pix-fmt", "", true,
+     "the encoder's planar YUV layout (default yuv420p, yuv422p10 for prores; with --background none yuva420p for "
+     "vp9, yuva444p10 for prores, yuva444p for ffv1)",
+     nullptr, "FMT", {}, {}, kEncoding},
+    {"--threads", "", true, "codec threads (default 0: the codecs choose)", &kThreadsRange, "N", {}, {}, kEncoding},
+    {"--quiet", "-q", false, "no progress bar, no summary", nullptr, {}, {}, {}, kRunning},
+    {"--timings", "", false, "each stage's busy time (decode, draw, encode), its share and the rate", nullptr, {}, {},
+     {}, kRunning},
+    {"--jobs", "", true, "segments rendered in parallel (default: the cores; 1: one after another)", &kJobsRange, "N",
+     {}, {}, kRunning},
+    {"--segment", "", true, "render segment K (from 0) of N alone into a part -o NAME.mkv (or .webm), for join",
+     nullptr, "K/N", {}, {}, kRunning},
 };
 constexpr OptionDefinition kJoinOptions[] = {
-    {"--output", "-o", true, "OUT          .mp4, .mov, .mkv (H.264 parts) or .webm, .mkv (VP9 parts)"},
-    {"--audio", "", true, "WHAT          the sound over the whole render: as the parts record it (default), "
-                         "none, background (the parts' background) or FILE"},
+    {"--output", "-o", true, "the joined video: .mp4, .mov, .mkv (H.264 parts) or .webm, .mkv (VP9 parts)", nullptr,
+     "OUT", {}, kFile},
+    {"--audio", "", true,
+     "the sound over the whole render: as the parts record it (default), none, background (the parts' background) "
+     "or FILE",
+     nullptr, "SOUND", kJoinSounds, kFile},
 };
 constexpr OptionDefinition kDemoOptions[] = {
-    {"--output", "-o", true, "DIR          the folder to write into (default orbel-demo)"},
-    {"--threads", "", true, "N         encoder threads", &kThreadsRange},
-    {"--quiet", "-q", false, "               no progress bar, no summary"},
+    {"--output", "-o", true, "the folder to write into (default orbel-demo)", nullptr, "DIR", {}, kFolder},
+    {"--threads", "", true, "encoder threads", &kThreadsRange, "N"},
+    {"--quiet", "-q", false, "no progress bar, no summary"},
 };
 constexpr OptionDefinition kLintOptions[] = {
-    {"--quiet", "-q", false, "               print the traps only"},
+    {"--quiet", "-q", false, "print the traps only"},
 };
 constexpr OptionDefinition kPlotOptions[] = {
-    {"--output", "-o", true, "FILE.png|FILE.svg"},
-    {"--size", "", true, "WxH             the destination window (default 640x360)"},
-    {"--fps", "", true, "RATE             frames per second of the sampled frames (default 25)", &kFrameRateRange},
-    {"--length", "", true, "SECONDS      time plotted (default: the document's window)", &kLengthRange},
-    {"--time-unit", "", true, "UNIT   seconds (default), milliseconds or frames"},
+    {"--output", "-o", true, "the plot to write: a .png picture or an .svg drawing", nullptr, "FILE", {}, kFile},
+    {"--size", "", true, "the destination window (default 640x360)", nullptr, "WxH"},
+    {"--fps", "", true, "frames per second of the sampled frames (default 25)", &kFrameRateRange, "RATE"},
+    {"--length", "", true, "time plotted (default: the document's window)", &kLengthRange, "SECONDS"},
+    {"--time-unit", "", true, "the document's time unit (default seconds)", nullptr, "UNIT", kTimeUnits},
 };
 
 // The encoder of a video output as the options ask; refuses them for images.
@@ -140,16 +176,6 @@ AudioChoice AudioOption(const CCommandLine& line, const std::string& sBackground
     return value ? AudioChoiceOf(value, sBackground) : AudioChoice();
 }
 
-std::string Options(std::span<const OptionDefinition> definitions)
-{
-    std::string text;
-    for (const OptionDefinition& definition : definitions)
-        text += "    " + std::string(definition.m_sLong) + (definition.m_sShort.empty() ? "" : ", " + std::string(definition.m_sShort)) +
-                " " + std::string(definition.m_sHelp) +
-                (definition.m_pRange ? " " + RangeText(*definition.m_pRange) : std::string()) + "\n";
-    return text;
-}
-
 // Within kThreadsRange, so exactly an int.
 int ThreadsOption(const CCommandLine& line)
 {
@@ -165,11 +191,8 @@ std::string ConfigArgument(const CCommandLine& line)
 
 TimeUnit TimeUnitOption(const CCommandLine& line)
 {
-    const std::string name = line.Value("--time-unit").value_or("seconds");
-    const auto unit = TimeUnitNamed(name);
-    if (!unit)
-        throw CToolError("--time-unit", "'" + name + "' is not seconds, milliseconds or frames", 2);
-    return *unit;
+    // One of the table's choices, each of which names a unit.
+    return TimeUnitNamed(line.Choice("--time-unit").value_or("seconds")).value();
 }
 
 // The document, loaded as the overlay will load it; CToolError naming the file otherwise.
@@ -186,11 +209,9 @@ std::string LoadDocument(const std::string& sPath)
 std::string WithMode(const CCommandLine& line, const std::string& sPath, std::string text, bool& bBgra)
 {
     bBgra = OverlayRootName(text) == "bgra";
-    const auto mode = line.Value("--mode");
+    const auto mode = line.Choice("--mode");
     if (!mode)
         return text;
-    if (*mode != "bgra" && *mode != "ordinary")
-        throw CToolError("--mode", "'" + *mode + "' is not bgra or ordinary", 2);
     const bool wanted = *mode == "bgra";
     if (wanted != bBgra) {
         const auto renamed = WithRootName(text, wanted ? "bgra" : "overlay");
@@ -229,21 +250,6 @@ void WriteTextFile(const std::string& sPath, const std::string& sText)
 }
 
 } // namespace
-
-std::string UsageText()
-{
-    return "usage:\n"
-           "  orbel-overlay render CONFIG --background FILE --overlay FILE -o OUT [options]\n" +
-           Options(kRenderOptions) + "      OUT: " + std::string(OutputTypesText()) +
-           "\n"
-           "  orbel-overlay demo [-o DIR]      renders the bundled example over generated pictures\n" +
-           Options(kDemoOptions) +
-           "  orbel-overlay join PART... -o OUT   the parts of render --segment joined without re-encoding\n" +
-           Options(kJoinOptions) +
-           "  orbel-overlay lint CONFIG        what the document configures and its traps (exit 1 on a trap)\n"
-           "  orbel-overlay plot CONFIG -o FILE.png|FILE.svg   the centre's path, scale and angle over time\n" +
-           Options(kPlotOptions);
-}
 
 int RunRender(std::span<const std::string> args)
 {
@@ -485,4 +491,23 @@ int RunPlot(std::span<const std::string> args)
     CPlot(model.Evaluate(times), settings, slash == std::string::npos ? path : path.substr(slash + 1)).Write(output);
     std::printf("%s: %lld frames plotted\n", output.c_str(), static_cast<long long>(frames));
     return 0;
+}
+
+std::span<const CommandDefinition> ToolCommands()
+{
+    static const CommandDefinition commands[] = {
+        {"render", "CONFIG --background FILE --overlay FILE -o OUT [options]",
+         "draws the overlay the document CONFIG animates onto the background",
+         "OUT: " + std::string(OutputTypesText()), kRenderOptions, ValueCompletion::File, RunRender},
+        {"join", "PART... -o OUT [--audio none|background|FILE]",
+         "joins the parts of render --segment without re-encoding", {}, kJoinOptions, ValueCompletion::File,
+         RunJoin},
+        {"demo", "[-o DIR]", "renders the bundled example over generated pictures", {}, kDemoOptions,
+         ValueCompletion::None, RunDemo},
+        {"lint", "CONFIG", "what the document configures and its traps (exit 1 on a trap)", {}, kLintOptions,
+         ValueCompletion::File, RunLint},
+        {"plot", "CONFIG -o FILE.png|FILE.svg", "the centre's path, scale and angle over time", {}, kPlotOptions,
+         ValueCompletion::File, RunPlot},
+    };
+    return commands;
 }

@@ -2,6 +2,8 @@
 // exit code; failures are thrown as CToolError.
 #pragma once
 
+#include "CommandDefinition.h"
+
 #include <span>
 #include <string>
 
@@ -11,5 +13,6 @@ int RunJoin(std::span<const std::string> args);
 int RunDemo(std::span<const std::string> args);
 int RunLint(std::span<const std::string> args);
 int RunPlot(std::span<const std::string> args);
-// The usage text.
-std::string UsageText();
+
+// Every subcommand with its option table, in the order the help lists them.
+std::span<const CommandDefinition> ToolCommands();
