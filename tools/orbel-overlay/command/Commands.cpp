@@ -48,8 +48,6 @@ constexpr std::string_view kRenderSounds[] = {"background", "none"};
 constexpr std::string_view kJoinSounds[] = {"none", "background"};
 constexpr std::string_view kNoBackground[] = {"none"};
 constexpr std::string_view kCodecNames[] = {"h264", "h265", "vp9", "prores", "ffv1"};
-constexpr std::string_view kPresetNames[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
-                                             "medium",    "slow",      "slower",   "veryslow", "placebo"};
 
 constexpr auto kFile = ValueCompletion::File;
 constexpr auto kFolder = ValueCompletion::Folder;
@@ -97,9 +95,10 @@ constexpr OptionDefinition kRenderOptions[] = {
      "prores and ffv1 have none",
      nullptr, "N", {}, {}, kEncoding},
     {"--preset", "", true,
-     "speed against size, x264's names (default fast); vp9 maps them to its deadline and cpu-used (realtime 8, 7, "
-     "6, good 5 to 0, best); prores and ffv1 have none",
-     nullptr, "NAME", kPresetNames, {}, kEncoding},
+     "speed against size: ultrafast, superfast, veryfast, faster, fast (default), medium, slow, slower, veryslow, "
+     "placebo; vp9 maps them to its deadline and cpu-used (realtime 8, 7, 6, good 5 to 0, best 0); prores and ffv1 "
+     "have none",
+     nullptr, "NAME", {}, {}, kEncoding},
     {"--pix-fmt", "", true,
      "the encoder's planar YUV layout (default yuv420p, yuv422p10 for prores; with --background none yuva420p for "
      "vp9, yuva444p10 for prores, yuva444p for ffv1)",

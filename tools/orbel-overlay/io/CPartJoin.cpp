@@ -215,11 +215,12 @@ void CPartJoin::WriteTo(CTempFile& file)
     if (!stream || avcodec_parameters_copy(stream->codecpar, codec) < 0)
         throw std::bad_alloc();
     stream->codecpar->codec_tag = 0;
-    // A VP9 alpha plane travels beside the pictures; the container says it is there.
-    if (const AVDictionaryEntry* alpha =
-            av_dict_get(head.m_pInput->streams[head.m_nStream]->metadata, "alpha_mode", nullptr, 0))
-        if (av_dict_set(&stream->metadata, "alpha_mode", alpha->value, 0) < 0)
-            throw std::bad_alloc();
+    // A VP9 alpha plane travels beside the pictures, which the decoder of the parts' header
+    // does not see; the muxer marks the plane for pictures with alpha.
+    const AVDictionaryEntry* alpha =
+        av_dict_get(head.m_pInput->streams[head.m_nStream]->metadata, "alpha_mode", nullptr, 0);
+    if (alpha && std::string_view(alpha->value) == "1" && codec->codec_id == AV_CODEC_ID_VP9)
+        stream->codecpar->format = AV_PIX_FMT_YUVA420P;
     const AVRational frame{head.m_oInfo.m_nRateDen, head.m_oInfo.m_nRateNum};
     stream->time_base = frame;
     stream->avg_frame_rate = av_inv_q(frame);

@@ -62,13 +62,16 @@ void CheckContainer(const OutputType& type, const CodecDefinition& codec, const 
                               std::string(type.m_sExtension) + ") cannot carry " + Name(codec) + " video");
 }
 
-// A planar YUV layout whose colour the output's tags state; not the "J" ones, which
+// A planar YUV layout (with alpha or not) whose colour the output's tags state; not the "J" ones, which
 // imply full range.
 bool IsTaggableYuv(AVPixelFormat format) noexcept
 {
     const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
     if (!descriptor || descriptor->nb_components < 3 || (descriptor->flags & AV_PIX_FMT_FLAG_RGB) ||
         (descriptor->flags & AV_PIX_FMT_FLAG_PAL) || !(descriptor->flags & AV_PIX_FMT_FLAG_PLANAR))
+        return false;
+    // Three planes of their own: not the semi-planar NV layouts.
+    if (descriptor->comp[1].plane == descriptor->comp[2].plane)
         return false;
     return std::string_view(descriptor->name).substr(0, 4) != "yuvj";
 }
