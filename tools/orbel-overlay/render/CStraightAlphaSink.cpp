@@ -4,6 +4,7 @@
 #include "media/ComPtr.h"
 
 #include <algorithm>
+#include <cstdint>
 
 CStraightAlphaSink::CStraightAlphaSink(IFrameSink& target) : m_rTarget(target) {}
 
@@ -37,9 +38,12 @@ void CStraightAlphaSink::Write(IVideoFrame* pFrame, int64_t nIndex)
     BYTE* buffer = nullptr;
     frame->GetBuffer(&buffer);
     frame->GetBufferSize(&size);
+    // The plane must lie inside the buffer: compared as addresses, not as pointers.
     const int64_t rowBytes = int64_t{width} * 4;
-    if (!pixels || !buffer || width < 0 || height < 0 || stride < rowBytes || pixels < buffer ||
-        (pixels - buffer) + int64_t{stride} * (height > 0 ? height - 1 : 0) + rowBytes > size)
+    const auto first = reinterpret_cast<std::uintptr_t>(pixels), start = reinterpret_cast<std::uintptr_t>(buffer);
+    if (!pixels || !buffer || width <= 0 || height <= 0 || stride < rowBytes || first < start ||
+        first - start > static_cast<std::uintptr_t>(size) ||
+        static_cast<int64_t>(first - start) + int64_t{stride} * (height - 1) + rowBytes > size)
         throw CToolError("media components", "a frame's plane is not laid out as its code says");
     for (LONG row = 0; row < height; ++row)
         StraightenRow(pixels + int64_t{stride} * row, width);
