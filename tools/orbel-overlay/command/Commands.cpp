@@ -11,12 +11,15 @@
 #include "CPlot.h"
 #include "CRenderJob.h"
 #include "CTempFile.h"
+#include "CStraightAlphaSink.h"
+#include "CTransparentSource.h"
 #include "CVideoWriter.h"
 #include "CommandLine.h"
 #include "ContactSheet.h"
 #include "DemoDocument.h"
 #include "DemoPictures.h"
 #include "DocumentText.h"
+#include "EncoderChoice.h"
 #include "Interrupt.h"
 #include "OptionRanges.h"
 #include "OutputOverInput.h"
@@ -43,6 +46,8 @@ constexpr std::string_view kTimeUnits[] = {"seconds", "milliseconds", "frames"};
 constexpr std::string_view kModes[] = {"bgra", "ordinary"};
 constexpr std::string_view kRenderSounds[] = {"background", "none"};
 constexpr std::string_view kJoinSounds[] = {"none", "background"};
+constexpr std::string_view kNoBackground[] = {"none"};
+constexpr std::string_view kCodecNames[] = {"h264", "h265", "vp9", "prores", "ffv1"};
 
 constexpr auto kFile = ValueCompletion::File;
 constexpr auto kFolder = ValueCompletion::Folder;
@@ -57,7 +62,10 @@ constexpr std::string_view kRunning = "running";
 // Each table's rows: long name, short name, whether it takes a value, the description,
 // the range; then the value's name, its choices, what completes it and its group.
 constexpr OptionDefinition kRenderOptions[] = {
-    {"--background", "", true, "the picture under the overlay: a video or a still image", nullptr, "FILE", {}, kFile},
+    {"--background", "", true,
+     "the picture under the overlay: a video or a still image; none: the overlay alone over transparency, kept as "
+     "alpha (needs --size; ./none for a file named none)",
+     nullptr, "FILE", kNoBackground, kFile},
     {"--overlay", "", true, "the overlay's picture: a video or a still image", nullptr, "FILE", {}, kFile},
     {"--output", "-o", true, "the file to write; its name says its type (see OUT above)", nullptr, "OUT", {}, kFile},
     {"--fps", "", true, "frames per second (default: the background's, 25 for a still)", &kFrameRateRange, "RATE",
@@ -78,6 +86,23 @@ constexpr OptionDefinition kRenderOptions[] = {
      "or FILE (its first audio stream, from its own beginning; ./none for a file named none); a sound shorter than "
      "the render ends where it ends, a longer one is cut to the render",
      nullptr, "SOUND", kRenderSounds, kFile, kSound},
+    {"--codec", "", true,
+     "the video codec: prores is 422 HQ (4444 with alpha), ffv1 lossless (default: the output's, h264, or vp9 for "
+     ".webm; with --background none prores for .mov, vp9 for .webm, ffv1 for .mkv)",
+     nullptr, "NAME", kCodecNames, {}, kEncoding},
+    {"--crf", "", true,
+     "the quality, lower is better: 0 to 51 for h264 and h265 (default 18 and 23), 0 to 63 for vp9 (default 30); "
+     "prores and ffv1 have none",
+     nullptr, "N", {}, {}, kEncoding},
+    {"--preset", "", true,
+     "speed against size: ultrafast, superfast, veryfast, faster, fast (default), medium, slow, slower, veryslow, "
+     "placebo; vp9 maps them to its deadline and cpu-used (realtime 8, 7, 6, good 5 to 0, best 0); prores and ffv1 "
+     "have none",
+     nullptr, "NAME", {}, {}, kEncoding},
+    {"--pix-fmt", "", true,
+     "the encoder's planar YUV layout (default yuv420p, yuv422p10 for prores; with --background none yuva420p for "
+     "vp9, yuva444p10 for prores, yuva444p for ffv1)",
+     nullptr, "FMT", {}, {}, kEncoding},
     {"--threads", "", true, "codec threads (default 0: the codecs choose)", &kThreadsRange, "N", {}, {}, kEncoding},
     {"--quiet", "-q", false, "no progress bar, no summary", nullptr, {}, {}, {}, kRunning},
     {"--timings", "", false, "each stage's busy time (decode, draw, encode), its share and the rate", nullptr, {}, {},
@@ -110,6 +135,45 @@ constexpr OptionDefinition kPlotOptions[] = {
     {"--length", "", true, "time plotted (default: the document's window)", &kLengthRange, "SECONDS"},
     {"--time-unit", "", true, "the document's time unit (default seconds)", nullptr, "UNIT", kTimeUnits},
 };
+
+// The encoder of a video output as the options ask; refuses them for images.
+std::optional<EncoderChoice> EncoderOption(const CCommandLine& line, const OutputTarget& target, bool bAlpha)
+{
+    EncoderRequest request;
+    request.m_sCodec = line.Value("--codec");
+    request.m_sCrf = line.Value("--crf");
+    request.m_sPreset = line.Value("--preset");
+    request.m_sPixelFormat = line.Value("--pix-fmt");
+    request.m_bAlpha = bAlpha;
+    if (target.m_nKind == OutputKind::Video)
+        return ChooseEncoder(*target.m_pType, request);
+    for (const char* option : {"--codec", "--crf", "--preset", "--pix-fmt"})
+        if (line.Has(option))
+            throw CToolError(option, "sets a video's encoder; an image or an image sequence has none", 2);
+    return std::nullopt;
+}
+
+// The image type of a render over transparency, which keeps alpha.
+const OutputType& AlphaImageTypeOf(const std::string& sOutput, const OutputType& type)
+{
+    const OutputType* alpha = AlphaImageType(type);
+    if (!alpha)
+        throw CToolError("--background", "none keeps an alpha channel, which " + std::string(type.m_sDescription) +
+                                             " cannot; write " + sOutput.substr(0, sOutput.rfind('.')) + ".png",
+                         2);
+    return *alpha;
+}
+
+// The sound of a render: none by default over transparency, which has none.
+AudioChoice AudioOption(const CCommandLine& line, const std::string& sBackground, bool bTransparent)
+{
+    const auto value = line.Value("--audio");
+    if (!bTransparent)
+        return AudioChoiceOf(value, sBackground);
+    if (value == "background")
+        throw CToolError("--audio", "background: --background none has no sound; give none or FILE", 2);
+    return value ? AudioChoiceOf(value, sBackground) : AudioChoice();
+}
 
 // Within kThreadsRange, so exactly an int.
 int ThreadsOption(const CCommandLine& line)
@@ -193,13 +257,19 @@ int RunRender(std::span<const std::string> args)
     const std::string backgroundPath = line.Required("--background");
     const std::string overlayPath = line.Required("--overlay");
     const std::string outputPath = line.Required("--output");
-    const OutputTarget target = OutputTargetOf(outputPath);
+    OutputTarget target = OutputTargetOf(outputPath);
     if (!target.m_pType)
         throw CToolError(outputPath, "unknown output type; the tool writes " + std::string(OutputTypesText()));
+    const bool transparent = IsNoBackground(backgroundPath);
+    if (transparent && !line.Has("--size"))
+        throw CToolError("--background", "none needs the output's --size WxH", 2);
+    if (transparent && target.m_nKind != OutputKind::Video)
+        target.m_pType = &AlphaImageTypeOf(outputPath, *target.m_pType);
+    const std::optional<EncoderChoice> encoder = EncoderOption(line, target, transparent);
     const TimeUnit unit = TimeUnitOption(line);
     const int threads = ThreadsOption(line);
     const double start = line.Number("--start").value_or(0.0);
-    const AudioChoice audio = AudioChoiceOf(line.Value("--audio"), backgroundPath);
+    const AudioChoice audio = AudioOption(line, backgroundPath, transparent);
     if (audio.m_nSource == AudioSource::File && target.m_nKind != OutputKind::Video)
         throw CToolError("--audio", "an image or an image sequence carries no sound; write a video (.mp4 .mov .mkv "
                                     ".webm) or leave --audio out",
@@ -216,10 +286,21 @@ int RunRender(std::span<const std::string> args)
     InstallInterruptHandlers();
     QuietFfmpegLog();
     const CComSession session; // for the sinks, which run on this thread
-    CMediaInput background(backgroundPath, start, threads);
+    RenderSettings settings;
+    if (const auto size = line.Value("--size"))
+        ParseSize("--size", *size, settings.m_nWidth, settings.m_nHeight);
+    std::unique_ptr<IPictureSource> background;
+    const CMediaInput* backgroundFile = nullptr;
+    if (transparent) {
+        background = std::make_unique<CTransparentSource>(settings.m_nWidth, settings.m_nHeight);
+    } else {
+        auto file = std::make_unique<CMediaInput>(backgroundPath, start, threads);
+        backgroundFile = file.get();
+        background = std::move(file);
+    }
+    const PictureColour backgroundColour = backgroundFile ? backgroundFile->Colour() : PictureColour();
     CMediaInput overlay(overlayPath, 0.0, threads);
 
-    RenderSettings settings;
     settings.m_nTimeUnit = unit;
     settings.m_bBgra = bgra;
     settings.m_bQuiet = line.Has("--quiet");
@@ -227,12 +308,10 @@ int RunRender(std::span<const std::string> args)
     settings.m_sDocumentName = configPath;
     if (const auto fps = line.Rate("--fps"))
         std::tie(settings.m_nRateNum, settings.m_nRateDen) = *fps;
-    else if (const auto rate = background.FrameRate())
+    else if (const auto rate = background->FrameRate())
         std::tie(settings.m_nRateNum, settings.m_nRateDen) = *rate;
-    settings.m_nWidth = background.Width();
-    settings.m_nHeight = background.Height();
-    if (const auto size = line.Value("--size"))
-        ParseSize("--size", *size, settings.m_nWidth, settings.m_nHeight);
+    if (!line.Has("--size"))
+        settings.m_nWidth = background->Width(), settings.m_nHeight = background->Height();
     const double rate = static_cast<double>(settings.m_nRateNum) / settings.m_nRateDen;
     if (target.m_nKind == OutputKind::Image) {
         const double at = line.Number("--at").value_or(0.0);
@@ -243,7 +322,7 @@ int RunRender(std::span<const std::string> args)
         std::string lengthSource; // the file the length comes from, when not given
         if (const auto given = line.Number("--length"))
             length = *given;
-        else if (const auto duration = background.Duration())
+        else if (const auto duration = background->Duration())
             length = *duration, lengthSource = backgroundPath;
         else
             length = WindowSeconds(document, unit, settings.m_nRateNum, settings.m_nRateDen), lengthSource = configPath;
@@ -258,18 +337,20 @@ int RunRender(std::span<const std::string> args)
         settings.m_nFrames = std::max<int64_t>(1, std::llround(length * rate));
     }
 
-    std::vector<NamedInput> inputs = {
-        {"the background", backgroundPath}, {"the overlay", overlayPath}, {"the configuration document", configPath}};
+    std::vector<NamedInput> inputs = {{"the overlay", overlayPath}, {"the configuration document", configPath}};
+    if (!transparent)
+        inputs.push_back({"the background", backgroundPath});
     if (audio.m_nSource == AudioSource::File)
         inputs.push_back({"the audio", audio.m_sPath});
     RefuseOutputOverInputs(outputPath, target.m_nKind, settings.m_nFrames - settings.m_nFirstKept, inputs);
     if (!settings.m_bQuiet)
-        for (const CMediaInput* input : {&background, &overlay})
-            if (const auto note = AssumedColourNote(input->Path(), input->Colour(), input->Height()))
+        for (const CMediaInput* input : {backgroundFile, static_cast<const CMediaInput*>(&overlay)})
+            if (input)
+                if (const auto note = AssumedColourNote(input->Path(), input->Colour(), input->Height()))
                 std::printf("%s\n", note->c_str());
-    const RenderRequest request{configPath, document, backgroundPath, overlayPath, outputPath, target, start,
-                                threads, line.Value("--audio").value_or("background"),
-                                OutputColourOf(background.Colour()), settings};
+    const RenderRequest request{configPath, document, backgroundPath, overlayPath, outputPath, target, encoder,
+                                start, threads, line.Value("--audio").value_or(transparent ? "none" : "background"),
+                                OutputColourOf(backgroundColour), settings};
     if (segment) {
         RenderPart(request, *segment);
         return 0;
@@ -279,7 +360,8 @@ int RunRender(std::span<const std::string> args)
     if (!parallel) {
         if (target.m_nKind == OutputKind::Video) {
             VideoWriterOptions options;
-            options.m_oColour = OutputColourOf(background.Colour());
+            options.m_oColour = OutputColourOf(backgroundColour);
+            options.m_oEncoder = encoder;
             options.m_oAudio = audio;
             // The sound spans the frames written, from the background's moment of the first.
             options.m_oSpan = {start, static_cast<double>(settings.m_nFrames) * settings.m_nRateDen / settings.m_nRateNum};
@@ -288,8 +370,12 @@ int RunRender(std::span<const std::string> args)
         }
         else
             sink = std::make_unique<CImageWriter>(outputPath, *target.m_pType, target.m_nKind);
-        IFrameSink* const sinks[] = {sink.get()};
-        CRenderJob(settings, document).Run(background, overlay, sinks);
+        // Over transparency the ordinary mode's colour is premultiplied; the output's is straight.
+        std::unique_ptr<IFrameSink> straight;
+        if (transparent && !bgra)
+            straight = std::make_unique<CStraightAlphaSink>(*sink);
+        IFrameSink* const sinks[] = {straight ? straight.get() : sink.get()};
+        CRenderJob(settings, document).Run(*background, overlay, sinks);
     }
     if (!settings.m_bQuiet)
         std::printf("%s: %lld frame%s, %dx%d at %d/%d fps, %s mode\n", outputPath.c_str(),

@@ -6,7 +6,9 @@
 #include "CPartJoin.h"
 #include "CSegmentRunner.h"
 #include "CSegmentSink.h"
+#include "CStraightAlphaSink.h"
 #include "CTempFolder.h"
+#include "CTransparentSource.h"
 #include "CVideoWriter.h"
 #include "KeyFrameScan.h"
 #include "PartTags.h"
@@ -22,6 +24,14 @@
 
 namespace {
 
+// The background of a job whose inputs start dOffset seconds into the render.
+std::unique_ptr<IPictureSource> OpenBackground(const RenderRequest& request, double dOffset, int nThreads)
+{
+    if (IsNoBackground(request.m_sBackgroundPath))
+        return std::make_unique<CTransparentSource>(request.m_oSettings.m_nWidth, request.m_oSettings.m_nHeight);
+    return std::make_unique<CMediaInput>(request.m_sBackgroundPath, request.m_dStart + dOffset, nThreads);
+}
+
 // Renders the span's frames into the sinks, with the job's own inputs opened at the
 // span's first frame and its own overlay object, on the calling thread (inside a COM
 // session of it).
@@ -36,9 +46,18 @@ void RenderSpan(const RenderRequest& request, SegmentSpan span, int nThreads, bo
     settings.m_nFrames = span.m_nFrames;
     settings.m_nFirstKept = span.m_nFirst;
     const double offset = static_cast<double>(span.m_nFirst) * settings.m_nRateDen / settings.m_nRateNum;
-    CMediaInput background(request.m_sBackgroundPath, request.m_dStart + offset, nThreads);
+    const std::unique_ptr<IPictureSource> background = OpenBackground(request, offset, nThreads);
     CMediaInput overlay(request.m_sOverlayPath, offset, nThreads);
-    CRenderJob(settings, request.m_sDocument).Run(background, overlay, sinks);
+    if (!IsNoBackground(request.m_sBackgroundPath) || settings.m_bBgra) {
+        CRenderJob(settings, request.m_sDocument).Run(*background, overlay, sinks);
+        return;
+    }
+    // Over transparency the ordinary mode's colour is premultiplied; the output's is straight.
+    std::vector<std::unique_ptr<CStraightAlphaSink>> straight;
+    std::vector<IFrameSink*> straightSinks;
+    for (IFrameSink* sink : sinks)
+        straightSinks.push_back(straight.emplace_back(std::make_unique<CStraightAlphaSink>(*sink)).get());
+    CRenderJob(settings, request.m_sDocument).Run(*background, overlay, straightSinks);
 }
 
 const char* TimeUnitWord(TimeUnit nUnit)
@@ -54,8 +73,7 @@ const char* TimeUnitWord(TimeUnit nUnit)
     return "seconds";
 }
 
-PartInfo PartInfoOf(const RenderRequest& request, int64_t nSegments, int64_t nSegment, SegmentSpan span,
-                    const char* sEncoder)
+PartInfo PartInfoOf(const RenderRequest& request, int64_t nSegments, int64_t nSegment, SegmentSpan span)
 {
     const RenderSettings& settings = request.m_oSettings;
     PartInfo info;
@@ -63,7 +81,8 @@ PartInfo PartInfoOf(const RenderRequest& request, int64_t nSegments, int64_t nSe
     info.m_nHeight = settings.m_nHeight;
     info.m_nRateNum = settings.m_nRateNum;
     info.m_nRateDen = settings.m_nRateDen;
-    info.m_sEncoder = sEncoder;
+    info.m_sEncoder = EncoderSettingsText(request.m_oEncoder ? *request.m_oEncoder
+                                                             : DefaultEncoder(*request.m_oTarget.m_pType));
     info.m_sMode = settings.m_bBgra ? "bgra" : "ordinary";
     info.m_sTimeUnit = TimeUnitWord(settings.m_nTimeUnit);
     info.m_sDocument = request.m_sConfigPath;
@@ -86,6 +105,7 @@ VideoWriterOptions PartOptions(const RenderRequest& request, const PartInfo& inf
     VideoWriterOptions options;
     options.m_oColour = request.m_oColour;
     options.m_oTags = PartTagsOf(info);
+    options.m_oEncoder = request.m_oEncoder;
     return options;
 }
 
@@ -110,8 +130,8 @@ void RenderVideoSegments(const RenderRequest& request, const std::vector<Segment
     runner.Run(
         spans.size(),
         [&](size_t k) {
-            const PartInfo info = PartInfoOf(request, static_cast<int64_t>(spans.size()), static_cast<int64_t>(k),
-                                             spans[k], type.m_sEncoder);
+            const PartInfo info =
+                PartInfoOf(request, static_cast<int64_t>(spans.size()), static_cast<int64_t>(k), spans[k]);
             CVideoWriter writer(parts[k], type, settings.m_nWidth, settings.m_nHeight, settings.m_nRateNum,
                                 settings.m_nRateDen, nThreads, PartOptions(request, info));
             CSegmentSink sink(writer, runner, CSegmentSink::Finishing::Now);
@@ -146,6 +166,10 @@ RenderKeyFrames KeyFramesOf(const RenderRequest& request)
 {
     const RenderSettings& settings = request.m_oSettings;
     RenderKeyFrames keys;
+    // Transparency is a still.
+    keys.m_bStill = IsNoBackground(request.m_sBackgroundPath);
+    if (keys.m_bStill)
+        return keys;
     const std::vector<double> seconds = KeyFrameSeconds(request.m_sBackgroundPath);
     keys.m_bStill = seconds.empty();
     for (const double key : seconds) {
@@ -187,7 +211,7 @@ void RenderPart(const RenderRequest& request, SegmentChoice choice)
                     request.m_sOutputPath.c_str(), static_cast<long long>(choice.m_nCount),
                     static_cast<long long>(span.m_nFirst));
     const OutputType& type = *request.m_oTarget.m_pType;
-    const PartInfo info = PartInfoOf(request, choice.m_nCount, choice.m_nIndex, span, type.m_sEncoder);
+    const PartInfo info = PartInfoOf(request, choice.m_nCount, choice.m_nIndex, span);
     CVideoWriter writer(request.m_sOutputPath, type, settings.m_nWidth, settings.m_nHeight, settings.m_nRateNum,
                         settings.m_nRateDen, request.m_nThreads, PartOptions(request, info));
     IFrameSink* const sinks[] = {&writer};

@@ -6,20 +6,23 @@
 #pragma once
 
 #include "CRenderJob.h"
+#include "EncoderChoice.h"
 #include "OutputTarget.h"
 #include "SegmentPlan.h"
 #include "frame/FrameColour.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 struct RenderRequest {
     std::string m_sConfigPath;
     std::string m_sDocument; // as the overlay is configured with it
-    std::string m_sBackgroundPath;
+    std::string m_sBackgroundPath; // "none" for transparency (IsNoBackground)
     std::string m_sOverlayPath;
     std::string m_sOutputPath;
     OutputTarget m_oTarget;
+    std::optional<EncoderChoice> m_oEncoder; // of a video output, checked
     double m_dStart = 0.0;  // seconds into the background of global frame 0
     int m_nThreads = 0;     // codec threads as given (0: not given)
     std::string m_sAudio = "background"; // the audio choice, recorded in parts

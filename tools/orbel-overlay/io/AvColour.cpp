@@ -75,6 +75,20 @@ void SetScalerSourceColour(SwsContext* pContext, const FrameColour& colour) noex
                              targetRange, brightness, contrast, saturation);
 }
 
+void SetScalerTargetColour(SwsContext* pContext, const FrameColour& colour) noexcept
+{
+    int* sourceTable = nullptr;
+    int* targetTable = nullptr;
+    int sourceRange = 0, targetRange = 0, brightness = 0, contrast = 0, saturation = 0;
+    if (sws_getColorspaceDetails(pContext, &sourceTable, &sourceRange, &targetTable, &targetRange, &brightness,
+                                 &contrast, &saturation) < 0)
+        return;
+    const int* coefficients =
+        sws_getCoefficients(colour.m_nMatrix == COLOR_MATRIX_BT709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
+    sws_setColorspaceDetails(pContext, sourceTable, sourceRange, coefficients,
+                             colour.m_nRange == COLOR_RANGE_FULL ? 1 : 0, brightness, contrast, saturation);
+}
+
 const char* MatrixName(LONG matrix) noexcept { return matrix == COLOR_MATRIX_BT709 ? "BT.709" : "BT.601"; }
 
 const char* RangeName(LONG range) noexcept { return range == COLOR_RANGE_FULL ? "full range" : "limited range"; }

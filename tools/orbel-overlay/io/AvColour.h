@@ -29,6 +29,10 @@ void TagEncoder(AVCodecContext& encoder, const FrameColour& colour) noexcept;
 // Has libswscale read YUV pictures with a resolved colour.
 void SetScalerSourceColour(SwsContext* pContext, const FrameColour& colour) noexcept;
 
+// Has libswscale write YUV pictures with a resolved colour (from RGB: the matrix and
+// range the output's tags state).
+void SetScalerTargetColour(SwsContext* pContext, const FrameColour& colour) noexcept;
+
 // "BT.601" or "BT.709", "limited range" or "full range", of a resolved colour.
 const char* MatrixName(LONG matrix) noexcept;
 const char* RangeName(LONG range) noexcept;

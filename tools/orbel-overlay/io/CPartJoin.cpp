@@ -182,6 +182,26 @@ void CPartJoin::Write(const std::string& sOutput)
     WriteTo(file);
 }
 
+namespace {
+
+// The video outputs whose container takes the codec: ".mp4, .mov or .mkv".
+std::string ContainersOf(AVCodecID nCodec)
+{
+    std::vector<std::string> names;
+    for (const char* extension : {".mp4", ".mov", ".mkv", ".webm"}) {
+        const AVOutputFormat* format = av_guess_format(OutputTargetOf(std::string("a") + extension).m_pType->m_sMuxer,
+                                                       nullptr, nullptr);
+        if (format && avformat_query_codec(format, nCodec, FF_COMPLIANCE_NORMAL) == 1)
+            names.emplace_back(extension);
+    }
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return text.empty() ? "none of the tool's containers" : text;
+}
+
+} // namespace
+
 void CPartJoin::CheckOutput(const std::string& sOutput, const OutputTarget& target) const
 {
     if (!target.m_pType)
@@ -196,7 +216,7 @@ void CPartJoin::CheckOutput(const std::string& sOutput, const OutputTarget& targ
     if (avformat_query_codec(format, codec->codec_id, FF_COMPLIANCE_NORMAL) != 1)
         throw CToolError(sOutput, std::string("cannot take the parts' ") + avcodec_get_name(codec->codec_id) +
                                       " video (" + target.m_pType->m_sDescription + "); join into " +
-                                      (codec->codec_id == AV_CODEC_ID_VP9 ? ".webm or .mkv" : ".mp4, .mov or .mkv"));
+                                      ContainersOf(codec->codec_id));
 }
 
 void CPartJoin::WriteTo(CTempFile& file)
@@ -215,6 +235,12 @@ void CPartJoin::WriteTo(CTempFile& file)
     if (!stream || avcodec_parameters_copy(stream->codecpar, codec) < 0)
         throw std::bad_alloc();
     stream->codecpar->codec_tag = 0;
+    // A VP9 alpha plane travels beside the pictures, which the decoder of the parts' header
+    // does not see; the muxer marks the plane for pictures with alpha.
+    const AVDictionaryEntry* alpha =
+        av_dict_get(head.m_pInput->streams[head.m_nStream]->metadata, "alpha_mode", nullptr, 0);
+    if (alpha && std::string_view(alpha->value) == "1" && codec->codec_id == AV_CODEC_ID_VP9)
+        stream->codecpar->format = AV_PIX_FMT_YUVA420P;
     const AVRational frame{head.m_oInfo.m_nRateDen, head.m_oInfo.m_nRateNum};
     stream->time_base = frame;
     stream->avg_frame_rate = av_inv_q(frame);

@@ -7,11 +7,13 @@
 extern "C" {
 #include <libavutil/dict.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 }
 
 CVideoWriter::CVideoWriter(const std::string& sPath, const OutputType& type, int nWidth, int nHeight,
                            int nRateNum, int nRateDen, int nThreads, const VideoWriterOptions& options)
-    : m_oFile(sPath), m_nWidth(nWidth), m_nHeight(nHeight), m_oColour(ResolvedColour(options.m_oColour, nHeight))
+    : m_oFile(sPath), m_nWidth(nWidth), m_nHeight(nHeight), m_oColour(ResolvedColour(options.m_oColour, nHeight)),
+      m_oEncoder(options.m_oEncoder ? *options.m_oEncoder : DefaultEncoder(type))
 {
     AVFormatContext* muxer = nullptr;
     if (avformat_alloc_output_context2(&muxer, nullptr, type.m_sMuxer, nullptr) < 0 || !muxer)
@@ -20,7 +22,7 @@ CVideoWriter::CVideoWriter(const std::string& sPath, const OutputType& type, int
     for (const auto& [key, value] : options.m_oTags)
         if (av_dict_set(&m_pMuxer->metadata, key.c_str(), value.c_str(), 0) < 0)
             throw std::bad_alloc();
-    OpenEncoder(type, nRateNum, nRateDen, nThreads);
+    OpenEncoder(nRateNum, nRateDen, nThreads);
     m_pStream = avformat_new_stream(m_pMuxer.get(), nullptr);
     if (!m_pStream)
         throw std::bad_alloc();
@@ -34,7 +36,12 @@ CVideoWriter::CVideoWriter(const std::string& sPath, const OutputType& type, int
         Fail("cannot write: " + AvErrorText(result));
     if ((result = avformat_write_header(m_pMuxer.get(), nullptr)) < 0)
         Fail("cannot write: " + AvErrorText(result));
-    m_pPicture = MakeAvFrame(type.m_nPixelFormat, nWidth, nHeight);
+    if (m_oEncoder.m_nPixelFormat == AV_PIX_FMT_YUV420P) {
+        m_pPicture = MakeAvFrame(AV_PIX_FMT_YUV420P, nWidth, nHeight);
+    } else {
+        m_pPicture = MakeAvFrame(AV_PIX_FMT_BGRA, nWidth, nHeight);
+        m_oScaler.emplace(m_oEncoder.m_nPixelFormat, nWidth, nHeight, m_oColour);
+    }
     m_pPacket = MakeAvPacket();
 }
 
@@ -43,22 +50,32 @@ void CVideoWriter::Fail(const std::string& sCause) const
     throw CToolError(m_oFile.FinalPath(), sCause);
 }
 
-void CVideoWriter::OpenEncoder(const OutputType& type, int nRateNum, int nRateDen, int nThreads)
+void CVideoWriter::CheckSize(const AVPixFmtDescriptor& layout) const
 {
-    const AVCodec* codec = avcodec_find_encoder_by_name(type.m_sEncoder);
-    if (!codec)
-        Fail(std::string("this FFmpeg has no ") + type.m_sEncoder + " encoder");
-    if (type.m_nPixelFormat == AV_PIX_FMT_YUV420P && std::string_view(type.m_sEncoder) == "libx264" &&
-        (m_nWidth % 2 != 0 || m_nHeight % 2 != 0))
-        Fail("H.264 needs an even width and height, not " + std::to_string(m_nWidth) + "x" +
+    const std::string_view encoder = m_oEncoder.m_pCodec->m_sEncoder;
+    if (encoder != "libx264" && encoder != "libx265")
+        return;
+    if ((layout.log2_chroma_w > 0 && m_nWidth % 2 != 0) || (layout.log2_chroma_h > 0 && m_nHeight % 2 != 0))
+        Fail(std::string(m_oEncoder.m_pCodec->m_sDescription) + " in " + layout.name + " needs an even " +
+             (layout.log2_chroma_h > 0 ? "width and height" : "width") + ", not " + std::to_string(m_nWidth) + "x" +
              std::to_string(m_nHeight) + " (give --size)");
-    m_pEncoder.reset(avcodec_alloc_context3(codec));
+}
+
+void CVideoWriter::OpenEncoder(int nRateNum, int nRateDen, int nThreads)
+{
+    const CodecDefinition& definition = *m_oEncoder.m_pCodec;
+    const AVCodec& codec = RequireEncoder(definition);
+    const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(m_oEncoder.m_nPixelFormat);
+    if (!layout)
+        Fail("has no pixel layout to encode");
+    CheckSize(*layout);
+    m_pEncoder.reset(avcodec_alloc_context3(&codec));
     if (!m_pEncoder)
         throw std::bad_alloc();
     AVCodecContext* encoder = m_pEncoder.get();
     encoder->width = m_nWidth;
     encoder->height = m_nHeight;
-    encoder->pix_fmt = type.m_nPixelFormat;
+    encoder->pix_fmt = m_oEncoder.m_nPixelFormat;
     encoder->time_base = AVRational{nRateDen, nRateNum};
     encoder->framerate = AVRational{nRateNum, nRateDen};
     encoder->sample_aspect_ratio = AVRational{1, 1};
@@ -67,30 +84,33 @@ void CVideoWriter::OpenEncoder(const OutputType& type, int nRateNum, int nRateDe
     if (m_pMuxer->oformat->flags & AVFMT_GLOBALHEADER)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
-    if (std::string_view(type.m_sEncoder) == "libx264") {
-        av_dict_set(&options, "preset", "fast", 0);
-        av_dict_set(&options, "crf", "18", 0);
-    } else {
-        av_dict_set(&options, "crf", "30", 0);
-        av_dict_set(&options, "b", "0", 0);
-        av_dict_set(&options, "deadline", "good", 0);
-        av_dict_set(&options, "cpu-used", "4", 0);
-        av_dict_set(&options, "row-mt", "1", 0);
-    }
-    const int result = avcodec_open2(encoder, codec, &options);
+    AddEncoderOptions(m_oEncoder, &options);
+    const int result = avcodec_open2(encoder, &codec, &options);
     av_dict_free(&options);
     if (result < 0)
-        Fail(std::string("cannot start the ") + type.m_sEncoder + " encoder: " + AvErrorText(result));
+        Fail(std::string("cannot start the ") + definition.m_sEncoder + " encoder: " + AvErrorText(result));
+}
+
+AVFrame& CVideoWriter::Picture(IVideoFrame* pFrame)
+{
+    const LONG code = m_oScaler ? CSP_BGRA : CSP_I420;
+    ComPtr<IVideoFrame> picture = m_oConverter.Convert(pFrame, code, m_nWidth, m_nHeight, &m_oColour);
+    if (av_frame_make_writable(m_pPicture.get()) < 0)
+        throw std::bad_alloc();
+    CopyFrameToAv(picture.Get(), *m_pPicture);
+    return m_oScaler ? m_oScaler->Convert(*m_pPicture) : *m_pPicture;
 }
 
 void CVideoWriter::Write(IVideoFrame* pFrame, int64_t nIndex)
 {
-    ComPtr<IVideoFrame> picture = m_oConverter.Convert(pFrame, CSP_I420, m_nWidth, m_nHeight, &m_oColour);
-    if (av_frame_make_writable(m_pPicture.get()) < 0)
-        throw std::bad_alloc();
-    CopyFrameToAv(picture.Get(), *m_pPicture);
-    m_pPicture->pts = nIndex;
-    Encode(m_pPicture.get());
+    AVFrame& picture = Picture(pFrame);
+    picture.pts = nIndex;
+    // Some encoders (ProRes) write the colour of each picture into its header.
+    picture.color_range = m_pEncoder->color_range;
+    picture.colorspace = m_pEncoder->colorspace;
+    picture.color_primaries = m_pEncoder->color_primaries;
+    picture.color_trc = m_pEncoder->color_trc;
+    Encode(&picture);
 }
 
 void CVideoWriter::Encode(const AVFrame* pFrame)

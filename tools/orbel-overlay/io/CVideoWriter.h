@@ -1,19 +1,26 @@
 // A video file: the frames encoded with the type's encoder into its container, with the
 // sound asked for (CAudioTrack) interleaved, written under a temporary name and renamed
-// when finished. Its pictures are converted to YUV with one colour, which its tags state
-// (colour_range, colorspace, color_primaries, color_trc).
+// when finished. Its pictures are converted to the encoder's YUV layout with one colour,
+// which its tags state (colour_range, colorspace, color_primaries, color_trc): 8-bit
+// 4:2:0 by the media components, other layouts (more bits, less subsampling, alpha)
+// from BGRA by libswscale.
 #pragma once
 
 #include "CAudioTrack.h"
 #include "CFrameConverterHelper.h"
+#include "CEncoderScaler.h"
 #include "CTempFile.h"
+#include "EncoderChoice.h"
 #include "FfmpegHandles.h"
 #include "IFrameSink.h"
 #include "OutputTarget.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+struct AVPixFmtDescriptor;
 
 // What a video file carries besides its pictures.
 struct VideoWriterOptions {
@@ -23,6 +30,7 @@ struct VideoWriterOptions {
     AudioChoice m_oAudio; // the sound over m_oSpan; none by default
     AudioSpan m_oSpan;
     std::vector<std::pair<std::string, std::string>> m_oTags; // the container's global tags
+    std::optional<EncoderChoice> m_oEncoder; // checked by ChooseEncoder; DefaultEncoder of the type if none
 };
 
 class CVideoWriter final : public IFrameSink {
@@ -40,7 +48,10 @@ public:
     void Finish() override;
 
 private:
-    void OpenEncoder(const OutputType& type, int nRateNum, int nRateDen, int nThreads);
+    void OpenEncoder(int nRateNum, int nRateDen, int nThreads);
+    void CheckSize(const AVPixFmtDescriptor& layout) const;
+    // The picture of frame in the encoder's layout, for frame index nIndex.
+    AVFrame& Picture(IVideoFrame* pFrame);
     // Sends frame (null flushes) and writes every packet the encoder has ready.
     void Encode(const AVFrame* pFrame);
     [[noreturn]] void Fail(const std::string& sCause) const;
@@ -49,11 +60,13 @@ private:
     int m_nWidth;
     int m_nHeight;
     FrameColour m_oColour;
+    EncoderChoice m_oEncoder;
     AvOutput m_pMuxer;
     AvCodec m_pEncoder;
     AVStream* m_pStream = nullptr; // owned by m_pMuxer
     std::unique_ptr<CAudioTrack> m_pAudio; // before m_pMuxer is freed
-    AvFrame m_pPicture;
+    AvFrame m_pPicture; // 8-bit 4:2:0 from the components, or BGRA for m_oScaler
+    std::optional<CEncoderScaler> m_oScaler; // for other layouts than 8-bit 4:2:0
     AvPacket m_pPacket;
     CFrameConverterHelper m_oConverter;
 };

@@ -18,6 +18,8 @@ constexpr OutputType kTypes[] = {
     {".jpeg", false, nullptr, "mjpeg", AV_PIX_FMT_YUVJ420P, "JPEG image"},
 };
 
+constexpr OutputType kPngAlphaType = {".png", false, nullptr, "png", AV_PIX_FMT_RGBA, "PNG image with alpha"};
+
 std::string LowerExtension(std::string_view name)
 {
     const size_t slash = name.rfind('/');
@@ -53,6 +55,11 @@ OutputTarget OutputTargetOf(const std::string& sName)
         target.m_nKind = target.m_pType->m_bVideo ? OutputKind::Video : OutputKind::Image;
     }
     return target;
+}
+
+const OutputType* AlphaImageType(const OutputType& type) noexcept
+{
+    return type.m_sExtension == ".png" ? &kPngAlphaType : nullptr;
 }
 
 const char* AudioEncoderOf(std::string_view sMuxer) noexcept

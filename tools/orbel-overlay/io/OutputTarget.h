@@ -31,6 +31,10 @@ struct OutputTarget {
 // CToolError naming the output for a malformed sequence pattern.
 OutputTarget OutputTargetOf(const std::string& sName);
 
+// The image type that keeps an alpha channel in place of type (PNG as RGBA); null for a
+// type that cannot (JPEG) or a video type.
+const OutputType* AlphaImageType(const OutputType& type) noexcept;
+
 // The sound encoder of the video type whose muxer is named sMuxer; null when there is none.
 const char* AudioEncoderOf(std::string_view sMuxer) noexcept;
 

@@ -130,8 +130,11 @@ std::string RenderDifference(const PartInfo& a, const PartInfo& b)
         return "the size";
     if (a.m_nRateNum != b.m_nRateNum || a.m_nRateDen != b.m_nRateDen)
         return "the frame rate";
-    if (a.m_sEncoder != b.m_sEncoder)
+    // The encoder's name is the record's first word, its settings the rest.
+    if (a.m_sEncoder.substr(0, a.m_sEncoder.find(' ')) != b.m_sEncoder.substr(0, b.m_sEncoder.find(' ')))
         return "the encoder";
+    if (a.m_sEncoder != b.m_sEncoder)
+        return "the encoder's settings (" + a.m_sEncoder + " against " + b.m_sEncoder + ")";
     if (a.m_sMode != b.m_sMode)
         return "the mode";
     if (a.m_sTimeUnit != b.m_sTimeUnit)

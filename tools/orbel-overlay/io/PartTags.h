@@ -15,7 +15,7 @@ struct PartInfo {
     int m_nHeight = 0;
     int m_nRateNum = 0;
     int m_nRateDen = 1;
-    std::string m_sEncoder;       // FFmpeg's encoder of the video ("libx264")
+    std::string m_sEncoder;       // FFmpeg's encoder of the video and its settings (EncoderSettingsText)
     std::string m_sMode;          // "bgra" or "ordinary"
     std::string m_sTimeUnit;      // of the document's times
     std::string m_sDocument;      // the configuration document's name as given
