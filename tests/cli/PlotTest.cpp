@@ -43,7 +43,7 @@ TEST_F(CliTest, PlotRefusesAnUnknownPictureType)
 {
     WriteFile("plot.xml", kDocument);
     const ProcessResult run = Tool({"plot", "plot.xml", "-o", "plot.gif"});
-    EXPECT_EQ(run.m_nExitCode, 1);
+    EXPECT_EQ(run.m_nExitCode, 2);
     EXPECT_EQ(run.m_sErr, "orbel-overlay: plot.gif: unknown output type; plot writes .png or .svg\n");
     EXPECT_EQ(Files().count("plot.gif"), 0u);
 }
