@@ -18,12 +18,20 @@ namespace {
 constexpr PlotBox kPathArea{60, 56, 440, 384}; // the path's chart fits in it, one scale for x and y
 constexpr double kTimeLeft = 600, kTimeWidth = 370, kTimeHeight = 125;
 constexpr double kScaleTop = 56, kAngleTop = 235, kLegendTop = 405;
-constexpr double kMargin = 0.04; // of the path's larger span, around it
+constexpr double kMargin = 0.04; // of a chart's span (the path's larger one), around it
 
 // The range of the values along one axis, widened to hold the value.
 void Widen(PlotAxisRange& range, double value)
 {
     range.m_dMin = std::min(range.m_dMin, value), range.m_dMax = std::max(range.m_dMax, value);
+}
+
+// The range with kMargin of its span added at both ends, so that nothing drawn at its
+// ends lies on an axis.
+PlotAxisRange Padded(PlotAxisRange range)
+{
+    const double pad = kMargin * (range.m_dMax - range.m_dMin);
+    return {range.m_dMin - pad, range.m_dMax + pad};
 }
 
 // A chart's range of values: from 0 (or below) to at least 1 above its lowest value.
@@ -35,7 +43,7 @@ PlotAxisRange ValueRange(const PlotCurve& curve)
     for (const PlotPoint& p : curve.m_oKeyframes)
         Widen(range, p.m_dY);
     range.m_dMax = std::max(range.m_dMax, range.m_dMin + 1.0);
-    return range;
+    return Padded(range);
 }
 
 } // namespace
@@ -68,10 +76,10 @@ std::string CPlot::Svg() const
 
 void CPlot::Draw(IPlotSurface& surface) const
 {
-    surface.Text(20, 10, m_sTitle, kPlotInk, TextAnchor::Start, "title");
+    surface.Text(20, 10, m_sTitle, kPlotInk, TextAnchor::Start, "document-title");
     DrawPath(surface);
-    DrawTimePanel(surface, m_oContent.m_oScale, kScaleTop, "scale factor over time");
-    DrawTimePanel(surface, m_oContent.m_oAngle, kAngleTop, "angle (degrees, clockwise) over time");
+    DrawTimePanel(surface, m_oContent.m_oScale, kScaleTop, "scale", "scale factor over time");
+    DrawTimePanel(surface, m_oContent.m_oAngle, kAngleTop, "angle", "angle (degrees, clockwise) over time");
     DrawPlotLegend(surface, m_oContent, m_oSettings.m_sTimeUnit, kTimeLeft, kLegendTop);
 }
 
@@ -88,23 +96,23 @@ CPlotPanel CPlot::PathPanel() const
     const double fit = std::min(kPathArea.m_dW / (x.m_dMax - x.m_dMin), kPathArea.m_dH / (y.m_dMax - y.m_dMin));
     const PlotBox box{kPathArea.m_dX, kPathArea.m_dY, std::round((x.m_dMax - x.m_dMin) * fit),
                       std::round((y.m_dMax - y.m_dMin) * fit)};
-    return CPlotPanel(box, x, y, true, "centre path over the frame");
+    return CPlotPanel(box, x, y, true, "path", "centre path over the frame");
 }
 
 void CPlot::DrawPath(IPlotSurface& surface) const
 {
     const CPlotPanel panel = PathPanel();
     const PlotBox frame = FrameBox(panel);
-    surface.FillBox(frame, kPlotFrameFill, "frame");
+    surface.FillBox(frame, kPlotFrameFill, panel.Role("frame"));
     panel.DrawAxes(surface, "x (pixels)", "y");
-    DrawFrameEdge(surface, frame);
+    DrawFrameEdge(surface, panel, frame);
     DrawPathWindows(surface, panel);
     PlotCurve path = m_oContent.m_oPath;
     path.m_oKeyframes.clear(); // drawn over the time ticks
     panel.DrawCurve(surface, path);
     DrawPathTimeTicks(surface, panel, m_oContent);
     for (const PlotPoint& value : m_oContent.m_oPath.m_oKeyframes)
-        surface.Marker(panel.Map(value), kPlotKeyframeSize, kPlotKeyframe, "keyframe");
+        surface.Marker(panel.Map(value), kPlotKeyframeSize, kPlotKeyframe, panel.Role("keyframe"));
 }
 
 PlotBox CPlot::FrameBox(const CPlotPanel& panel) const
@@ -115,13 +123,13 @@ PlotBox CPlot::FrameBox(const CPlotPanel& panel) const
     return {topLeft.m_dX, topLeft.m_dY, bottomRight.m_dX - topLeft.m_dX, bottomRight.m_dY - topLeft.m_dY};
 }
 
-void CPlot::DrawFrameEdge(IPlotSurface& surface, const PlotBox& frame) const
+void CPlot::DrawFrameEdge(IPlotSurface& surface, const CPlotPanel& panel, const PlotBox& frame) const
 {
-    surface.StrokeBox(frame, kPlotFrameEdge, "frame-edge");
+    surface.StrokeBox(frame, kPlotFrameEdge, panel.Role("frame-edge"));
     surface.Text(frame.m_dX + 4.0, frame.m_dY + frame.m_dH - 4.0 - kGlyphHeight,
                  "frame " + std::to_string(m_oSettings.m_nWindowWidth) + "x" +
                      std::to_string(m_oSettings.m_nWindowHeight),
-                 kPlotFrameEdge, TextAnchor::Start, "frame-label");
+                 kPlotFrameEdge, TextAnchor::Start, panel.Role("frame-label"));
 }
 
 void CPlot::DrawPathWindows(IPlotSurface& surface, const CPlotPanel& panel) const
@@ -135,14 +143,16 @@ void CPlot::DrawPathWindows(IPlotSurface& surface, const CPlotPanel& panel) cons
                 band.push_back(panel.Map(m_oContent.m_oPath.m_oPoints[i]));
         if (!band.empty())
             surface.Polyline(band, kPlotWindowWidth, WindowColour(window),
-                             window.m_bSpiral ? "window-path spiral" : "window-path transition");
+                             panel.Role(window.m_bSpiral ? "window spiral" : "window transition"));
     }
 }
 
-void CPlot::DrawTimePanel(IPlotSurface& surface, const PlotCurve& curve, double dTop, const std::string& sTitle) const
+void CPlot::DrawTimePanel(IPlotSurface& surface, const PlotCurve& curve, double dTop, const std::string& sName,
+                          const std::string& sTitle) const
 {
     const CPlotPanel panel({kTimeLeft, dTop, kTimeWidth, kTimeHeight},
-                           {m_oContent.m_dFirstTime, m_oContent.m_dLastTime}, ValueRange(curve), false, sTitle);
+                           Padded({m_oContent.m_dFirstTime, m_oContent.m_dLastTime}), ValueRange(curve), false, sName,
+                           sTitle);
     panel.DrawWindows(surface, m_oContent.m_oWindows);
     panel.DrawAxes(surface, "time (" + m_oSettings.m_sTimeUnit + ")", "");
     panel.DrawCurve(surface, curve);

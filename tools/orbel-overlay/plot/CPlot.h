@@ -30,9 +30,10 @@ private:
     void DrawPath(IPlotSurface& surface) const;
     // The destination frame on the path's chart.
     PlotBox FrameBox(const CPlotPanel& panel) const;
-    void DrawFrameEdge(IPlotSurface& surface, const PlotBox& frame) const;
+    void DrawFrameEdge(IPlotSurface& surface, const CPlotPanel& panel, const PlotBox& frame) const;
     void DrawPathWindows(IPlotSurface& surface, const CPlotPanel& panel) const;
-    void DrawTimePanel(IPlotSurface& surface, const PlotCurve& curve, double dTop, const std::string& sTitle) const;
+    void DrawTimePanel(IPlotSurface& surface, const PlotCurve& curve, double dTop, const std::string& sName,
+                       const std::string& sTitle) const;
     CPlotPanel PathPanel() const;
 
     PlotContent m_oContent;

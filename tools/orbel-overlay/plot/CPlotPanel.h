@@ -15,10 +15,14 @@ struct PlotAxisRange {
 class CPlotPanel {
 public:
     // bYDown: values grow downwards (picture coordinates) and the x axis runs along the
-    // top; otherwise y grows upwards and the x axis runs along the bottom.
-    CPlotPanel(const PlotBox& box, PlotAxisRange x, PlotAxisRange y, bool bYDown, std::string sTitle);
+    // top; otherwise y grows upwards and the x axis runs along the bottom. sName ("path",
+    // "scale") ends the role of every element the panel draws ("axis x path").
+    CPlotPanel(const PlotBox& box, PlotAxisRange x, PlotAxisRange y, bool bYDown, std::string sName,
+               std::string sTitle);
 
     PlotPoint Map(PlotPoint value) const noexcept;
+    // "role name": the role of an element of this panel.
+    std::string Role(std::string_view sRole) const;
     const PlotBox& Box() const noexcept { return m_oBox; }
 
     // The outline, the grid, both axes with their ticks and labels, and the title; sXName
@@ -36,6 +40,7 @@ private:
     PlotMap m_oX;
     PlotMap m_oY;
     bool m_bYDown;
+    std::string m_sName;
     std::string m_sTitle;
 };
 

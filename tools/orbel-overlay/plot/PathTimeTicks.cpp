@@ -42,11 +42,11 @@ void DrawPathTimeTicks(IPlotSurface& surface, const CPlotPanel& panel, const Plo
     std::vector<PlotPoint> labels;
     for (const double t : RoundTicks(content.m_dFirstTime, content.m_dLastTime, kMostTimeTicks)) {
         const PlotPoint at = panel.Map(PathAt(content, t));
-        surface.Line(at, at, 5.0, kPlotTimeTick, "time-tick");
+        surface.Line(at, at, 5.0, kPlotTimeTick, panel.Role("time-tick"));
         const PlotPoint label{at.m_dX + 5.0, at.m_dY - 4.0 - kGlyphHeight};
         if (Crowded(labels, label))
             continue;
         labels.push_back(label);
-        surface.Text(label.m_dX, label.m_dY, TickLabel(t, step), kPlotTimeTick, TextAnchor::Start, "time-tick-label");
+        surface.Text(label.m_dX, label.m_dY, TickLabel(t, step), kPlotTimeTick, TextAnchor::Start, panel.Role("time-tick-label"));
     }
 }
