@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -249,8 +251,8 @@ TEST_F(PlotTest, KeyframesAreMarkedOnEachCurve)
     };
     const Case cases[] = {
         {"path", {{100, 100}, {300, 100}, {300, 300}}, {"0", "300", 300}, {"0", "300", 300}},
-        {"scale", {{0, 1}, {2, 2}, {4, 1}}, {"0", "2", 2}, {"0.0", "1.5", 1.5}},
-        {"angle", {{0, 0}, {4, 90}}, {"0", "2", 2}, {"0", "40", 40}},
+        {"scale", {{0, 1}, {2, 2}, {4, 1}}, {"0.0", "2.0", 2}, {"0.0", "1.5", 1.5}},
+        {"angle", {{0, 0}, {4, 90}}, {"0.0", "2.0", 2}, {"0", "40", 40}},
     };
     // A value's position on the picture, from two ticks of its axis.
     const auto Place = [&](const std::string& axis, double value, const Ticks& ticks) {
@@ -287,4 +289,65 @@ TEST_F(PlotTest, KeyframesAreMarkedOnEachCurve)
         EXPECT_NEAR(xy[frame].first, Centre(markers[marker]).first, 0.01);
         EXPECT_NEAR(xy[frame].second, Centre(markers[marker]).second, 0.01);
     }
+}
+
+TEST_F(PlotTest, TheSpiralsAndTransitionsWindowsAreShadedOverTime)
+{
+    Plot("<o EndTime='8' AlphaTransparency='255'><Move Path='0 100 100 9 500 100'/>"
+         "<MovePreset PresetName='Spiral' TimeBegin='2' TimeEnd='5' CurlsCount='2' SpiralRadius='50'/>"
+         "<VideoComposeBegin Time='1.9' effectid='1'/><VideoComposeEnd Time='2' effectid='1'/></o>");
+    struct Case {
+        const char* m_sClass;
+        double m_dBegin; // in seconds; the lengths are whole time units
+        double m_dEnd;
+    };
+    const Case cases[] = {
+        {"window spiral scale", 2, 5},      {"window transition scale", 0, 1}, {"window transition scale", 6, 8},
+        {"window spiral angle", 2, 5},      {"window transition angle", 0, 1}, {"window transition angle", 6, 8},
+    };
+    const auto ZeroAndEight = [&](const std::string& panel) {
+        return std::pair{Attr(TickLabelled(m_oSvg, "x " + panel, "0"), "x") + 0.5,
+                         Attr(TickLabelled(m_oSvg, "x " + panel, "8"), "x") + 0.5};
+    };
+    std::map<std::string, size_t> seen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.m_sClass) + " from " + std::to_string(c.m_dBegin));
+        const auto bands = WithClass(m_oSvg, c.m_sClass);
+        ASSERT_GT(bands.size(), seen[c.m_sClass]);
+        const pugi::xml_node band = bands[seen[c.m_sClass]++];
+        const auto [zero, eight] = ZeroAndEight(std::string(c.m_sClass).substr(std::string(c.m_sClass).rfind(' ') + 1));
+        const double perSecond = (eight - zero) / 8;
+        EXPECT_NEAR(Attr(band, "x"), zero + c.m_dBegin * perSecond, 1.0);
+        EXPECT_NEAR(Attr(band, "x") + Attr(band, "width"), zero + c.m_dEnd * perSecond, 1.0);
+        // The PNG has the band's colour inside it, past the grid line at its start, halfway up.
+        EXPECT_EQ(m_oPng.At(Attr(band, "x") + 2, Attr(band, "y") + Attr(band, "height") / 2), Colour(band, "fill"));
+    }
+    EXPECT_EQ(seen["window transition scale"], WithClass(m_oSvg, "window transition scale").size());
+    // The path is shaded along the spiral's stretch, and the legend names each window.
+    EXPECT_EQ(WithClass(m_oSvg, "window spiral path").size(), 1u);
+    std::vector<std::string> legend;
+    for (const pugi::xml_node text : WithClass(m_oSvg, "legend"))
+        legend.push_back(text.child_value());
+    for (const char* entry : {"spiral 2 to 5", "transition in: fade 0 to 1", "transition out: fade 6 to 8"})
+        EXPECT_NE(std::find(legend.begin(), legend.end(), entry), legend.end()) << entry;
+}
+
+TEST_F(PlotTest, TextFromTheDocumentAndItsNameIsEscapedInTheSvg)
+{
+    const std::string name = "a<&\"'>.xml";
+    WriteFile(name, "<o EndTime='1' AlphaTransparency='255'><MovePreset PresetName='x&lt;&amp;&quot;&apos;'/></o>");
+    const ProcessResult run = Tool({"plot", name, "-o", "plot.svg"});
+    ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
+    pugi::xml_document svg;
+    ASSERT_TRUE(svg.load_file((m_sFolder + "/plot.svg").c_str()));
+    const auto titles = WithClass(svg, "document-title");
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0].child_value(), name);
+    std::vector<std::string> legend;
+    for (const pugi::xml_node text : WithClass(svg, "legend"))
+        legend.push_back(text.child_value());
+    EXPECT_NE(std::find(legend.begin(), legend.end(), "preset \"x<&\"'\" is not Spiral: no spiral"), legend.end());
+    std::ifstream file(m_sFolder + "/plot.svg");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(">a&lt;&amp;&quot;&apos;&gt;.xml</text>"), std::string::npos);
 }

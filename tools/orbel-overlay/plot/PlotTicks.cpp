@@ -17,6 +17,15 @@ TickSpan SpanAt(double dMin, double dMax, double dStep)
     return {first, last >= first ? last - first + 1.0 : 0.0};
 }
 
+// The fewest decimals that write every multiple of the step exactly, at most 4.
+int Decimals(double dStep)
+{
+    int decimals = 0;
+    for (double scaled = dStep; decimals < 4 && std::fabs(scaled - std::round(scaled)) > 1e-9 * scaled; scaled *= 10.0)
+        ++decimals;
+    return decimals;
+}
+
 } // namespace
 
 double RoundStep(double dMin, double dMax, int nMost)
@@ -28,13 +37,14 @@ double RoundStep(double dMin, double dMax, int nMost)
     const double power = std::pow(10.0, std::floor(std::log10(rough)));
     if (!(power > 0.0) || !std::isfinite(power))
         return 0.0;
-    // The smallest round step from the rough one up whose ticks are few enough.
-    for (const double factor : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0}) {
+    // The smallest round step whose ticks are few enough; ten times the power is at
+    // least the rough step, so it always is.
+    for (const double factor : {0.1, 0.2, 0.5, 1.0, 2.0, 5.0}) {
         const double step = factor * power;
-        if (step >= rough && SpanAt(dMin, dMax, step).m_dCount <= nMost)
+        if (SpanAt(dMin, dMax, step).m_dCount <= nMost)
             return step;
     }
-    return 0.0;
+    return 10.0 * power;
 }
 
 std::vector<double> RoundTicks(double dMin, double dMax, int nMost)
@@ -57,8 +67,7 @@ std::string TickLabel(double dValue, double dStep)
     if (std::fabs(dValue) >= 1e6 || (dStep > 0.0 && dStep < 1e-4))
         std::snprintf(text, sizeof text, "%.3g", dValue);
     else {
-        const int decimals = dStep > 0.0 && dStep < 1.0 ? static_cast<int>(std::ceil(-std::log10(dStep) - 1e-9)) : 0;
-        std::snprintf(text, sizeof text, "%.*f", decimals, dValue);
+        std::snprintf(text, sizeof text, "%.*f", Decimals(dStep), dValue);
     }
     return text;
 }
