@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -350,4 +351,34 @@ TEST_F(PlotTest, TextFromTheDocumentAndItsNameIsEscapedInTheSvg)
     std::ifstream file(m_sFolder + "/plot.svg");
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find(">a&lt;&amp;&quot;&apos;&gt;.xml</text>"), std::string::npos);
+}
+
+TEST_F(PlotTest, PlotOfExtremeNumbersGivesAnSvgOfFiniteSizes)
+{
+    const char* documents[] = {
+        "<o EndTime='1' AlphaTransparency='255'><Move Path='0 -1e308 -1e308 1 1e308 1e308'/>"
+        "<Scale Units='0 -1e308 1 1e308'/><Rotate Units='0 -1e308 1 1e308'/></o>",
+        "<o EndTime='1' centerx='1e999' centery='-1e999' AlphaTransparency='255'><Scale Units='0 nan 1 inf'/></o>",
+    };
+    for (const char* document : documents) {
+        SCOPED_TRACE(document);
+        WriteFile("plot.xml", document);
+        const ProcessResult run = Tool({"plot", "plot.xml", "-o", "plot.svg"});
+        ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
+        pugi::xml_document svg;
+        ASSERT_TRUE(svg.load_file((m_sFolder + "/plot.svg").c_str()));
+        int checked = 0;
+        for (const pugi::xml_node node : svg.document_element().children())
+            for (const char* name : {"x", "y", "width", "height", "x1", "y1", "x2", "y2"})
+                if (const pugi::xml_attribute attribute = node.attribute(name);
+                    attribute && std::string(attribute.value()) != "100%") {
+                    const double value = attribute.as_double(std::nan(""));
+                    EXPECT_TRUE(std::isfinite(value)) << node.attribute("class").value() << " " << name;
+                    if (std::string(name) == "width" || std::string(name) == "height")
+                        EXPECT_GE(value, 0.0) << node.attribute("class").value();
+                    ++checked;
+                }
+        EXPECT_GT(checked, 100);
+        EXPECT_EQ(WithClass(svg, "frame path").size(), 1u);
+    }
 }

@@ -3,6 +3,7 @@
 #include "CanvasFont.h"
 #include "XmlText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -16,6 +17,12 @@ std::string N(double value)
     char text[48];
     std::snprintf(text, sizeof text, "%.2f", value);
     return text;
+}
+
+// A width or height: SVG takes none below 0.
+std::string Size(double value)
+{
+    return N(std::max(value, 0.0));
 }
 
 std::string Hex(Rgb c)
@@ -51,16 +58,16 @@ void CSvgSurface::Open(std::string_view sElement, std::string_view sRole)
 void CSvgSurface::FillBox(const PlotBox& box, Rgb colour, std::string_view sRole)
 {
     Open("rect", sRole);
-    m_sBody += " x=\"" + N(box.m_dX) + "\" y=\"" + N(box.m_dY) + "\" width=\"" + N(box.m_dW) + "\" height=\"" +
-               N(box.m_dH) + "\" fill=\"" + Hex(colour) + "\"/>\n";
+    m_sBody += " x=\"" + N(box.m_dX) + "\" y=\"" + N(box.m_dY) + "\" width=\"" + Size(box.m_dW) + "\" height=\"" +
+               Size(box.m_dH) + "\" fill=\"" + Hex(colour) + "\"/>\n";
 }
 
 void CSvgSurface::StrokeBox(const PlotBox& box, Rgb colour, std::string_view sRole)
 {
     // The stroke's centre half a pixel inside, as the PNG's outline.
     Open("rect", sRole);
-    m_sBody += " x=\"" + N(box.m_dX + 0.5) + "\" y=\"" + N(box.m_dY + 0.5) + "\" width=\"" + N(box.m_dW - 1.0) +
-               "\" height=\"" + N(box.m_dH - 1.0) + "\" fill=\"none\" stroke=\"" + Hex(colour) + "\"/>\n";
+    m_sBody += " x=\"" + N(box.m_dX + 0.5) + "\" y=\"" + N(box.m_dY + 0.5) + "\" width=\"" + Size(box.m_dW - 1.0) +
+               "\" height=\"" + Size(box.m_dH - 1.0) + "\" fill=\"none\" stroke=\"" + Hex(colour) + "\"/>\n";
 }
 
 void CSvgSurface::Line(PlotPoint from, PlotPoint to, double dWidth, Rgb colour, std::string_view sRole)
