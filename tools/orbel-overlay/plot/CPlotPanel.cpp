@@ -37,15 +37,22 @@ void CPlotPanel::DrawAxes(IPlotSurface& surface, const std::string& sXName, cons
     surface.StrokeBox(m_oBox, kPlotGrid, Role("outline"));
     DrawXAxis(surface, sXName);
     DrawYAxis(surface, sYName);
+    // The axes last, over any grid line that meets them: the row of pixels just inside
+    // the box's top or bottom edge, and the column just inside its left edge.
+    surface.FillBox({m_oBox.m_dX, XAxisRow(), m_oBox.m_dW, 1.0}, kPlotAxis, Role("axis x"));
+    surface.FillBox({m_oBox.m_dX, m_oBox.m_dY, 1.0, m_oBox.m_dH}, kPlotAxis, Role("axis y"));
     const double titleTop = m_oBox.m_dY - (m_bYDown ? 30.0 : 14.0);
     surface.Text(m_oBox.m_dX, titleTop, m_sTitle, kPlotInk, TextAnchor::Start, Role("title"));
 }
 
+double CPlotPanel::XAxisRow() const noexcept
+{
+    return m_bYDown ? m_oBox.m_dY : m_oBox.m_dY + m_oBox.m_dH - 1.0;
+}
+
 void CPlotPanel::DrawXAxis(IPlotSurface& surface, const std::string& sName) const
 {
-    // The axis is the row of pixels just inside the box's top or bottom edge.
-    const double edge = m_bYDown ? m_oBox.m_dY : m_oBox.m_dY + m_oBox.m_dH - 1.0;
-    surface.FillBox({m_oBox.m_dX, edge, m_oBox.m_dW, 1.0}, kPlotAxis, Role("axis x"));
+    const double edge = XAxisRow();
     const double step = RoundStep(m_oX.m_dFrom0, m_oX.m_dFrom1, kMostXTicks);
     for (const double value : RoundTicks(m_oX.m_dFrom0, m_oX.m_dFrom1, kMostXTicks)) {
         const double x = std::floor(m_oX(value));
@@ -62,19 +69,19 @@ void CPlotPanel::DrawXAxis(IPlotSurface& surface, const std::string& sName) cons
 
 void CPlotPanel::DrawYAxis(IPlotSurface& surface, const std::string& sName) const
 {
-    // The axis is the column of pixels just inside the box's left edge.
     const double edge = m_oBox.m_dX;
     const double low = std::min(m_oY.m_dFrom0, m_oY.m_dFrom1), high = std::max(m_oY.m_dFrom0, m_oY.m_dFrom1);
-    surface.FillBox({edge, m_oBox.m_dY, 1.0, m_oBox.m_dH}, kPlotAxis, Role("axis y"));
     const double step = RoundStep(low, high, kMostYTicks);
     for (const double value : RoundTicks(low, high, kMostYTicks)) {
         const double y = std::floor(m_oY(value));
         surface.FillBox({m_oBox.m_dX + 1.0, y, m_oBox.m_dW - 2.0, 1.0}, kPlotGrid, Role("grid"));
         surface.FillBox({edge - kPlotTickLength, y, kPlotTickLength, 1.0}, kPlotAxis, Role("tick y"));
-        surface.Text(edge - kPlotTickLength - 3.0, y - 3.0, TickLabel(value, step), kPlotInk, TextAnchor::End, Role("tick-label y"));
+        surface.Text(edge - kPlotTickLength - 3.0, y - 3.0, TickLabel(value, step), kPlotInk, TextAnchor::End,
+                     Role("tick-label y"));
     }
     if (!sName.empty())
-        surface.Text(edge - kPlotTickLength - 3.0, m_oBox.m_dY - 14.0, sName, kPlotInk, TextAnchor::End, Role("axis-name y"));
+        surface.Text(edge - kPlotTickLength - 3.0, m_oBox.m_dY - 14.0, sName, kPlotInk, TextAnchor::End,
+                     Role("axis-name y"));
 }
 
 void CPlotPanel::DrawWindows(IPlotSurface& surface, std::span<const PlotWindow> windows) const

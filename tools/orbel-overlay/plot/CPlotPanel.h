@@ -33,6 +33,8 @@ public:
     void DrawCurve(IPlotSurface& surface, const PlotCurve& curve) const;
 
 private:
+    double XAxisRow() const noexcept;
+    // The grid lines, ticks and labels of one axis, and its name.
     void DrawXAxis(IPlotSurface& surface, const std::string& sName) const;
     void DrawYAxis(IPlotSurface& surface, const std::string& sName) const;
 

@@ -47,6 +47,7 @@ void DrawPathTimeTicks(IPlotSurface& surface, const CPlotPanel& panel, const Plo
         if (Crowded(labels, label))
             continue;
         labels.push_back(label);
-        surface.Text(label.m_dX, label.m_dY, TickLabel(t, step), kPlotTimeTick, TextAnchor::Start, panel.Role("time-tick-label"));
+        surface.Text(label.m_dX, label.m_dY, TickLabel(t, step), kPlotTimeTick, TextAnchor::Start,
+                     panel.Role("time-tick-label"));
     }
 }

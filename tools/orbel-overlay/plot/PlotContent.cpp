@@ -56,7 +56,8 @@ void AddWindows(PlotContent& content, const CAnimationModel& model)
     if (const auto& begin = model.BeginTransition())
         content.m_oWindows.push_back({TransitionName("in", *begin), begin->m_dBegin, begin->m_dEnd, false});
     if (const auto& end = model.EndTransition())
-        content.m_oWindows.push_back({TransitionName("out", *end), PlotValue(end->m_dBegin), PlotValue(end->m_dEnd), false});
+        content.m_oWindows.push_back(
+            {TransitionName("out", *end), PlotValue(end->m_dBegin), PlotValue(end->m_dEnd), false});
     if (const auto& name = model.OtherPresetName())
         content.m_oNotes.push_back("preset \"" + name->substr(0, kLongestName) + "\" is not Spiral: no spiral");
 }
