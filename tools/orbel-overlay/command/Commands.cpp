@@ -463,11 +463,12 @@ int RunPlot(std::span<const std::string> args)
     const bool svg = output.size() >= 4 && output.compare(output.size() - 4, 4, ".svg") == 0;
     const bool png = output.size() >= 4 && output.compare(output.size() - 4, 4, ".png") == 0;
     if (!svg && !png)
-        throw CToolError(output, "unknown output type; plot writes .png or .svg");
+        throw CToolError(output, "unknown output type; plot writes .png or .svg", 2);
     const NamedInput inputs[] = {{"the configuration document", path}};
     RefuseOutputOverInputs(output, OutputKind::Image, 1, inputs);
     const TimeUnit unit = TimeUnitOption(line);
     PlotSettings settings;
+    settings.m_sTimeUnit = unit == TimeUnit::Seconds ? "s" : unit == TimeUnit::Milliseconds ? "ms" : "frames";
     if (const auto size = line.Value("--size"))
         ParseSize("--size", *size, settings.m_nWindowWidth, settings.m_nWindowHeight);
     const auto [num, den] = line.Rate("--fps").value_or(std::pair{25, 1});
@@ -487,7 +488,9 @@ int RunPlot(std::span<const std::string> args)
     QuietFfmpegLog();
     const CAnimationModel model(document);
     const size_t slash = path.rfind('/');
-    CPlot(model.Evaluate(times), settings, slash == std::string::npos ? path : path.substr(slash + 1)).Write(output);
+    const std::vector<AnimationSample> samples = model.Evaluate(times);
+    CPlot(PlotContentOf(model, samples), settings, slash == std::string::npos ? path : path.substr(slash + 1))
+        .Write(output);
     std::printf("%s: %lld frames plotted\n", output.c_str(), static_cast<long long>(frames));
     return 0;
 }

@@ -31,13 +31,36 @@ CAnimationModel::CAnimationModel(const std::string& sDocument)
     if (root.FindChild("MovePreset", section)) {
         if (section.ReadAttribute("PresetName", "") == "Spiral") {
             const auto Read = [&](const char* name) { return Atoi(section.ReadAttribute(name, "")); };
-            m_oPreset.SetSpiral(Read("TimeBegin"), Read("TimeEnd"), Read("CurlsCount"), Read("SpiralRadius"),
-                                Read("FromCenter"));
+            const int32_t begin = Read("TimeBegin"), end = Read("TimeEnd");
+            m_oPreset.SetSpiral(begin, end, Read("CurlsCount"), Read("SpiralRadius"), Read("FromCenter"));
+            m_oSpiral = AnimationWindow{static_cast<double>(begin), static_cast<double>(end), 0};
+        } else {
+            m_oOtherPreset = section.ReadAttribute("PresetName", "");
         }
         m_bMove = true;
     }
     if (root.FindChild("CubicBezierCurve", section))
         m_bBezier = m_oBezierPath.Parse(section.ReadAttribute("Time", ""), section.ReadAttribute("Points", ""));
+    ReadTransitions(root);
+}
+
+void CAnimationModel::ReadTransitions(const XmlUtils::CXmlNode& root)
+{
+    // Lengths are whole time units, as the overlay reads them.
+    const auto Read = [&](const char* name, int32_t& nLength, int32_t& nEffect) {
+        XmlUtils::CXmlNode section;
+        if (!root.FindChild(name, section))
+            return false;
+        nLength = Atoi(section.ReadAttribute("Time", ""));
+        nEffect = Atoi(section.ReadAttribute("effectid", ""));
+        return nLength > 0;
+    };
+    const double duration = m_dEndTime - m_dStartTime;
+    int32_t length = 0, effect = 0;
+    if (Read("VideoComposeBegin", length, effect))
+        m_oBeginTransition = AnimationWindow{0.0, static_cast<double>(length), effect};
+    if (Read("VideoComposeEnd", length, effect))
+        m_oEndTransition = AnimationWindow{duration - length, duration, effect};
 }
 
 std::vector<AnimationSample> CAnimationModel::Evaluate(std::span<const double> times) const

@@ -11,9 +11,21 @@
 #include "motion/Preset.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+namespace XmlUtils {
+class CXmlNode;
+}
+
+// A stretch of the overlay's time: the spiral's window or a transition's.
+struct AnimationWindow {
+    double m_dBegin; // in the unit of SetTime's time, counted from the overlay's start
+    double m_dEnd;
+    int32_t m_nEffectId; // the transition's effect number; 0 for the spiral
+};
 
 struct AnimationSample {
     double m_dTime;
@@ -46,8 +58,18 @@ public:
     const VideoOverlay::ScalePath& ScalePath() const noexcept { return m_oScalePath; }
     const VideoOverlay::CRotatePath& RotatePath() const noexcept { return m_oRotatePath; }
     const VideoOverlay::Preset& Preset() const noexcept { return m_oPreset; }
+    // The spiral's window, both ends included, when the document sets one up.
+    const std::optional<AnimationWindow>& SpiralWindow() const noexcept { return m_oSpiral; }
+    // "PresetName" of a MovePreset that is not a spiral, as written.
+    const std::optional<std::string>& OtherPresetName() const noexcept { return m_oOtherPreset; }
+    // The transitions' windows where their length is above 0: the start one from 0, the
+    // end one measured back from the window's length.
+    const std::optional<AnimationWindow>& BeginTransition() const noexcept { return m_oBeginTransition; }
+    const std::optional<AnimationWindow>& EndTransition() const noexcept { return m_oEndTransition; }
 
 private:
+    void ReadTransitions(const XmlUtils::CXmlNode& root);
+
     double m_dStartTime = 0.0;
     double m_dEndTime = 0.0;
     double m_dCenterX = 0.0;
@@ -63,4 +85,8 @@ private:
     mutable VideoOverlay::ScalePath m_oScalePath;
     VideoOverlay::CRotatePath m_oRotatePath;
     VideoOverlay::Preset m_oPreset;
+    std::optional<AnimationWindow> m_oSpiral;
+    std::optional<std::string> m_oOtherPreset;
+    std::optional<AnimationWindow> m_oBeginTransition;
+    std::optional<AnimationWindow> m_oEndTransition;
 };
