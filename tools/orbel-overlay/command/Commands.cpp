@@ -508,7 +508,7 @@ std::span<const CommandDefinition> ToolCommands()
          ValueCompletion::None, RunDemo},
         {"lint", "CONFIG", "what the document configures and its traps (exit 1 on a trap)", {}, kLintOptions,
          ValueCompletion::File, RunLint},
-        {"plot", "CONFIG -o FILE.png|FILE.svg", "the centre's path, scale and angle over time", {}, kPlotOptions,
+        {"plot", "CONFIG -o FILE.png|FILE.svg", "the centre's path over the frame, the scale and the angle over time, on axes", {}, kPlotOptions,
          ValueCompletion::File, RunPlot},
     };
     return commands;
