@@ -1,0 +1,45 @@
+// A render cut into segments by the cost model (SegmentCost.h): how many segments, where
+// they begin, how many jobs take them and how many codec threads each job has, so that
+// the estimated wall time is least. Segments may begin between key frames (their decoders
+// decode from the key frame before without drawing); later segments then carry more
+// lead-in and come out shorter.
+#pragma once
+
+#include "SegmentCost.h"
+
+#include <cstdint>
+#include <vector>
+
+struct CostPlanRequest {
+    int64_t m_nFrames = 1; // of the render, at least 1
+    int m_nWidth = 0;      // of its output frames
+    int m_nHeight = 0;
+    int m_nJobs = 1;       // the most jobs the render may run at once
+    int m_nCores = 1;      // the processors they share
+    int m_nThreads = 0;    // codec threads a job; 0: the cores split between the jobs
+    // From m_nFewest to m_nMost segments (both clamped to 1 .. m_nFrames); equal for
+    // exactly that many.
+    int64_t m_nFewest = 1;
+    int64_t m_nMost = 1;
+    SegmentKeys m_oKeys;
+};
+
+struct CostPlan {
+    std::vector<SegmentSpan> m_oSpans; // consecutive, from frame 0, none empty
+    std::vector<size_t> m_oOrder;      // the order jobs take them: the longest first
+    int m_nJobs = 1;                   // at most one a segment
+    int m_nThreads = 1;                // codec threads a job
+    double m_dSeconds = 0.0;           // the estimated wall time
+};
+
+// Plans that begin every segment on a key frame are kept over one estimated at most this
+// much faster: the model's constants are measured no closer than that, and a segment
+// that begins on a key frame decodes nothing it does not draw.
+inline constexpr double kKeyFramePreference = 0.10;
+
+// The plan of least estimated wall time among those the model weighs for each count of
+// segments: spans of equal estimated cost with their boundaries free, moved to a key
+// frame within an eighth of a span, or on the last key frame each span reaches; then, of
+// those within kKeyFramePreference of the least, the one with the fewest segments off a
+// key frame.
+CostPlan PlanByCost(const CostPlanRequest& request);
