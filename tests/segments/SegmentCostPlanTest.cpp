@@ -128,15 +128,25 @@ TEST(SegmentCostPlan, TheCountOfSegmentsWeighsTheirStartUpAndLeadIn)
     CostPlanRequest tiny = FullHd(4, 8, {}, true);
     tiny.m_nWidth = 160;
     tiny.m_nHeight = 90;
+    const auto oneThread = [](CostPlanRequest request) {
+        request.m_nThreads = 1;
+        return request;
+    };
     const Case cases[] = {
-        // Every frame starts a still background's segment: one or more a job.
-        {"still, 15 jobs", FullHd(250, 15, {}, true), 8, 60},
-        // Key frames every 2 s: more segments than key frames, most between them.
-        {"key frame every 50, 15 jobs", FullHd(250, 15, EveryNth(50, 250)), 10, 60},
-        // Only frame 0: each segment decodes all the frames before it, which the start
-        // of the last ones outweighs: fewer segments than jobs.
-        {"no key frame but 0, 15 jobs", FullHd(250, 15, {}), 4, 14},
-        // Four small frames: the start-up of a second segment costs more than it saves.
+        // Every frame starts a still background's segment; the model's start-ups, which
+        // jobs starting together make longer, hold them to fewer, wider jobs.
+        {"still, 15 jobs", FullHd(250, 15, {}, true), 5, 15},
+        // Key frames every 2 s, one codec thread a job: more segments than key frames,
+        // half of them between.
+        {"key frame every 50, 15 jobs of one thread", oneThread(FullHd(250, 15, EveryNth(50, 250))), 8, 15},
+        // The codec threads left to the tool: a segment a key frame, the cores shared
+        // by their codecs.
+        {"key frame every 50, 15 jobs", FullHd(250, 15, EveryNth(50, 250)), 5, 5},
+        // Only frame 0: each segment decodes all the frames before it, which the last
+        // ones' start outweighs: fewer segments than jobs.
+        {"no key frame but 0, 15 jobs of one thread", oneThread(FullHd(250, 15, {})), 4, 14},
+        // Four small frames: the start-up of a second segment and the join cost more
+        // than it saves.
         {"4 frames of 160 x 90", tiny, 1, 1},
         {"1 frame", FullHd(1, 8, {}, true), 1, 1},
     };
@@ -193,7 +203,8 @@ TEST(SegmentCostPlan, JobsTakeTheLongestFirstAndShareTheCoresForTheirCodecs)
     request.m_nCores = 12;
     const CostPlan plan = PlanByCost(request);
     ExpectCovers(plan, 250);
-    EXPECT_EQ(plan.m_nThreads, 12 / plan.m_nJobs);
+    EXPECT_LE(plan.m_nThreads * plan.m_nJobs, 12);
+    EXPECT_GE(plan.m_nThreads, 12 / plan.m_nJobs / 2);
     const SegmentCosts costs = SegmentCostsFor(1920, 1080, plan.m_nThreads);
     for (size_t n = 1; n < plan.m_oOrder.size(); ++n)
         EXPECT_GE(SegmentSeconds(plan.m_oSpans[plan.m_oOrder[n - 1]], request.m_oKeys, costs),

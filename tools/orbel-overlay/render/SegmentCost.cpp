@@ -26,15 +26,23 @@ constexpr double kFixedFrameSeconds = 0.0006;
 // pictures' buffers) is about this fixed part and this part at 1920 x 1080.
 constexpr double kFixedStartSeconds = 0.005;
 constexpr double kFullHdStartSeconds = 0.07;
+// Most of that start-up is memory touched for the first time (a job's encoder at one
+// thread holds about 290 MB at 1920 x 1080, some 25000 page faults), and jobs that start
+// together wait for each other in the kernel: 250 frames on 10 jobs took 3.1-6.2 s of
+// system time, on 6 jobs 0.8-1.2 s, on 3 jobs 0.4-0.5 s (11 cores under other load).
+// Each other job adds about this to a job's start-up at 1920 x 1080.
+constexpr double kFullHdStartPerJobSeconds = 0.04;
 // A join of 4 parts of 1920 x 1080 (250 frames at crf 18) took 0.12 s after its
 // process's start, of one part 0.04 s: mostly copying the frames, at least this for a part.
 constexpr double kJoinPartSeconds = 0.005;
 constexpr double kJoinFullHdFrameSeconds = 0.0004;
 // libx264 on 50 frames of 1920 x 1080 at 1, 2, 3 and 4 threads: 2.42, 1.65, 1.37 and
-// 1.16 s of wall time for 2.3, 2.7, 2.6 and 2.7 s of processor time. Beyond four, each
-// doubling gains as the last did.
+// 1.16 s of wall time for 2.3, 2.7, 2.6 and 2.7 s of processor time; beyond four, each
+// doubling gains as the last did. The whole render of 250 frames took no more user time
+// at 2, 3 or 4 codec threads a job than at one (11.5-12.8 s against 12.2-12.4 s): the
+// other stages' threads wait less. A few per cent more, then.
 constexpr std::array<double, 4> kEncodeWallShare = {1.0, 0.68, 0.57, 0.48};
-constexpr double kEncodeCpuGrowth = 1.17;
+constexpr double kEncodeCpuGrowth = 1.05;
 
 double EncodeWallShare(int nThreads)
 {
@@ -45,14 +53,14 @@ double EncodeWallShare(int nThreads)
 
 } // namespace
 
-SegmentCosts SegmentCostsFor(int nWidth, int nHeight, int nCodecThreads)
+SegmentCosts SegmentCostsFor(int nWidth, int nHeight, int nCodecThreads, int nJobs)
 {
     const double share = std::max(0.0, static_cast<double>(nWidth)) * std::max(0, nHeight) / kFullHdPixels;
     const double decode = kFixedFrameSeconds / 3 + kDecodeSeconds * share;
     const double draw = kFixedFrameSeconds / 3 + kDrawSeconds * share;
     const double encode = kFixedFrameSeconds / 3 + kEncodeSeconds * share;
     SegmentCosts costs;
-    costs.m_dStart = kFixedStartSeconds + kFullHdStartSeconds * share;
+    costs.m_dStart = kFixedStartSeconds + (kFullHdStartSeconds + kFullHdStartPerJobSeconds * std::max(nJobs - 1, 0)) * share;
     costs.m_dLeadIn = decode;
     // The three stages overlap: the slowest sets the pace.
     costs.m_dFrame = std::max({decode, draw, encode * EncodeWallShare(nCodecThreads)});

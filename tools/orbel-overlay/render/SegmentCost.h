@@ -23,8 +23,9 @@ struct SegmentCosts {
     double m_dJoinFrame = 0.0;
 };
 
-// The costs of frames of nWidth x nHeight encoded with nCodecThreads threads (at least 1).
-SegmentCosts SegmentCostsFor(int nWidth, int nHeight, int nCodecThreads);
+// The costs of frames of nWidth x nHeight encoded with nCodecThreads threads (at least 1)
+// on each of nJobs jobs at once (their start-ups compete for fresh memory).
+SegmentCosts SegmentCostsFor(int nWidth, int nHeight, int nCodecThreads, int nJobs = 1);
 
 // Where each segment's decoder starts: keys are the key frames' output frames (sorted,
 // distinct; frame 0 is always one); a still background starts anywhere.

@@ -11,7 +11,10 @@ namespace {
 enum class KeySnap { Free, Near, Always };
 
 constexpr int64_t kNearDivisor = 8;
-constexpr int kSearchSteps = 60;
+constexpr int kSearchSteps = 40;
+// Codec threads a job weighed when they are left to the tool, beside the cores split
+// between the jobs.
+constexpr int kMostThreadsWeighed = 3;
 
 struct Candidate {
     CostPlan m_oPlan;
@@ -98,13 +101,14 @@ int64_t FewestOf(const CostPlanRequest& request)
     return std::clamp<int64_t>(request.m_nFewest, 1, MostOf(request));
 }
 
-Candidate Weigh(const CostPlanRequest& request, int64_t nSegments, KeySnap nSnap)
+// The plan of nSegments on nJobs jobs of nThreads codec threads each.
+Candidate Weigh(const CostPlanRequest& request, int64_t nSegments, KeySnap nSnap, int nJobs, int nThreads)
 {
     Candidate candidate;
     CostPlan& plan = candidate.m_oPlan;
-    plan.m_nJobs = static_cast<int>(std::min<int64_t>(std::max(request.m_nJobs, 1), nSegments));
-    plan.m_nThreads = request.m_nThreads > 0 ? request.m_nThreads : std::max(1, request.m_nCores / plan.m_nJobs);
-    const SegmentCosts costs = SegmentCostsFor(request.m_nWidth, request.m_nHeight, plan.m_nThreads);
+    plan.m_nJobs = static_cast<int>(std::min<int64_t>(std::max(nJobs, 1), nSegments));
+    plan.m_nThreads = nThreads;
+    const SegmentCosts costs = SegmentCostsFor(request.m_nWidth, request.m_nHeight, plan.m_nThreads, plan.m_nJobs);
     plan.m_oSpans = EqualCostSpans(request, costs, nSegments, nSnap);
     SplitToCount(plan.m_oSpans, std::min(nSegments, FewestOf(request)));
     plan.m_nJobs = static_cast<int>(std::min<int64_t>(plan.m_nJobs, static_cast<int64_t>(plan.m_oSpans.size())));
@@ -114,14 +118,34 @@ Candidate Weigh(const CostPlanRequest& request, int64_t nSegments, KeySnap nSnap
     return candidate;
 }
 
+// Every job count and codec threads weighed for nSegments: the threads given, else the
+// cores split between the jobs, or fewer jobs of 1 .. kMostThreadsWeighed threads that
+// fill the cores.
+void WeighAll(const CostPlanRequest& request, int64_t nSegments, std::vector<Candidate>& candidates)
+{
+    const int jobs = static_cast<int>(std::min<int64_t>(std::max(request.m_nJobs, 1), nSegments));
+    const int cores = std::max(request.m_nCores, 1);
+    std::vector<std::pair<int, int>> splits; // jobs, threads
+    if (request.m_nThreads > 0) {
+        splits.emplace_back(jobs, request.m_nThreads);
+    } else {
+        splits.emplace_back(jobs, std::max(1, cores / jobs));
+        for (int threads = 1; threads <= kMostThreadsWeighed; ++threads)
+            if (cores / threads >= 1 && cores / threads < jobs)
+                splits.emplace_back(cores / threads, threads);
+    }
+    for (const auto& [nJobs, nThreads] : splits)
+        for (const KeySnap snap : {KeySnap::Always, KeySnap::Near, KeySnap::Free})
+            candidates.push_back(Weigh(request, nSegments, snap, nJobs, nThreads));
+}
+
 } // namespace
 
 CostPlan PlanByCost(const CostPlanRequest& request)
 {
     std::vector<Candidate> candidates;
     for (int64_t count = FewestOf(request); count <= MostOf(request); ++count)
-        for (const KeySnap snap : {KeySnap::Always, KeySnap::Near, KeySnap::Free})
-            candidates.push_back(Weigh(request, count, snap));
+        WeighAll(request, count, candidates);
     double least = candidates.front().m_oPlan.m_dSeconds;
     for (const Candidate& candidate : candidates)
         least = std::min(least, candidate.m_oPlan.m_dSeconds);
