@@ -243,3 +243,21 @@ TEST(SegmentCost, TheEstimateIsTheLongestJobOrTheProcessorsShare)
     EXPECT_EQ((SegmentKeys{{10, 40}, false}.LastKeyIn(10, 45)), 40);
     EXPECT_EQ((SegmentKeys{{10, 40}, false}.LastKeyIn(40, 45)), -1);
 }
+
+TEST(SegmentCostPlan, JobsLeftToThePlannerMayBeFewerWithMoreCodecThreads)
+{
+    // Five key frames on 15 cores: five jobs of three codec threads beat ten or more jobs
+    // of one, whose start-ups compete and whose segments begin off the key frames.
+    CostPlanRequest request = FullHd(250, 15, EveryNth(50, 250));
+    CostPlan plan = PlanByCost(request);
+    EXPECT_EQ(plan.m_oSpans.size(), 5u);
+    EXPECT_EQ(plan.m_nJobs, 5);
+    EXPECT_EQ(plan.m_nThreads, 3);
+    // The user's jobs are kept: as many as there are segments, the cores split between them.
+    request.m_bJobsGiven = true;
+    request.m_nFewest = 10;
+    plan = PlanByCost(request);
+    EXPECT_GE(plan.m_oSpans.size(), 10u);
+    EXPECT_EQ(plan.m_nJobs, static_cast<int>(std::min<size_t>(15, plan.m_oSpans.size())));
+    EXPECT_EQ(plan.m_nThreads, std::max(1, 15 / plan.m_nJobs));
+}

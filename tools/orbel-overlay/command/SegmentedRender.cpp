@@ -236,6 +236,7 @@ bool RenderInParallel(const RenderRequest& request, int nJobs, bool bJobsGiven)
     // A queue of up to kSegmentsPerJob segments a job, so that unequal ones balance.
     cost.m_nMost = static_cast<int64_t>(nJobs) * kSegmentsPerJob;
     // The jobs the user asked for, where every segment keeps kMinSegmentFrames.
+    cost.m_bJobsGiven = bJobsGiven;
     if (bJobsGiven)
         cost.m_nFewest = std::min<int64_t>(nJobs, settings.m_nFrames / kMinSegmentFrames);
     const CostPlan plan = PlanByCost(cost);

@@ -119,8 +119,8 @@ Candidate Weigh(const CostPlanRequest& request, int64_t nSegments, KeySnap nSnap
 }
 
 // Every job count and codec threads weighed for nSegments: the threads given, else the
-// cores split between the jobs, or fewer jobs of 1 .. kMostThreadsWeighed threads that
-// fill the cores.
+// cores split between the jobs, or (the jobs not given) fewer jobs of 1 ..
+// kMostThreadsWeighed threads that fill the cores.
 void WeighAll(const CostPlanRequest& request, int64_t nSegments, std::vector<Candidate>& candidates)
 {
     const int jobs = static_cast<int>(std::min<int64_t>(std::max(request.m_nJobs, 1), nSegments));
@@ -130,7 +130,7 @@ void WeighAll(const CostPlanRequest& request, int64_t nSegments, std::vector<Can
         splits.emplace_back(jobs, request.m_nThreads);
     } else {
         splits.emplace_back(jobs, std::max(1, cores / jobs));
-        for (int threads = 1; threads <= kMostThreadsWeighed; ++threads)
+        for (int threads = 1; threads <= kMostThreadsWeighed && !request.m_bJobsGiven; ++threads)
             if (cores / threads >= 1 && cores / threads < jobs)
                 splits.emplace_back(cores / threads, threads);
     }

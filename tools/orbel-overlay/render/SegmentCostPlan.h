@@ -16,7 +16,10 @@ struct CostPlanRequest {
     int m_nHeight = 0;
     int m_nJobs = 1;       // the most jobs the render may run at once
     int m_nCores = 1;      // the processors they share
-    int m_nThreads = 0;    // codec threads a job; 0: the cores split between the jobs
+    int m_nThreads = 0;    // codec threads a job; 0: the planner's choice
+    // The user's job count: every plan runs as many jobs as it has segments, up to
+    // m_nJobs. Otherwise the planner may run fewer jobs of more codec threads.
+    bool m_bJobsGiven = false;
     // From m_nFewest to m_nMost segments (both clamped to 1 .. m_nFrames); equal for
     // exactly that many.
     int64_t m_nFewest = 1;
@@ -39,7 +42,8 @@ inline constexpr double kKeyFramePreference = 0.10;
 
 // The plan of least estimated wall time among those the model weighs for each count of
 // segments: spans of equal estimated cost with their boundaries free, moved to a key
-// frame within an eighth of a span, or on the last key frame each span reaches; then, of
-// those within kKeyFramePreference of the least, the one with the fewest segments off a
-// key frame.
+// frame within an eighth of a span, or on the last key frame each span reaches; each on
+// the cores split between the jobs, or (codec threads and jobs left to the planner) on
+// fewer jobs of 1 .. 3 codec threads that fill the cores; then, of those within
+// kKeyFramePreference of the least, the one with the fewest segments off a key frame.
 CostPlan PlanByCost(const CostPlanRequest& request);
