@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int64_t kSegmentsPerJob = 4;
+constexpr int64_t kMostPlannedJobs = 1 << 20;
 
 // Renders the span's frames into the sinks, with the job's own inputs opened at the
 // span's first frame and its own overlay object, on the calling thread (inside a COM
@@ -178,11 +179,12 @@ CostPlanRequest CostRequestOf(const RenderRequest& request, const RenderKeyFrame
 
 std::vector<SegmentSpan> PlanRender(const RenderRequest& request, const RenderKeyFrames& keys, int64_t nSegments)
 {
-    // Each part on a machine of its own, as many cores as this one.
+    // As --jobs N would plan N segments on this machine, so that the parts joined are
+    // the render --jobs N writes where it chooses N segments.
     CostPlanRequest cost = CostRequestOf(request, keys);
-    cost.m_nJobs = static_cast<int>(std::min<int64_t>(nSegments, 1 << 20));
-    cost.m_nCores = AvailableCores() * cost.m_nJobs;
-    cost.m_nThreads = request.m_nThreads > 0 ? request.m_nThreads : AvailableCores();
+    cost.m_nJobs = static_cast<int>(std::min<int64_t>(nSegments, kMostPlannedJobs));
+    cost.m_nCores = AvailableCores();
+    cost.m_bJobsGiven = true;
     cost.m_nFewest = cost.m_nMost = nSegments;
     return PlanByCost(cost).m_oSpans;
 }
