@@ -12,6 +12,11 @@ enum class KeySnap { Free, Near, Always };
 
 constexpr int64_t kNearDivisor = 8;
 constexpr int kSearchSteps = 40;
+// Counts of segments weighed: each up to this, then one in 16 more at a time (the
+// estimates of neighbouring counts differ little; a planner of a render on hundreds of
+// jobs stays within milliseconds).
+constexpr int64_t kEveryCountUpTo = 64;
+constexpr int64_t kCountStepDivisor = 16;
 // Codec threads a job weighed when they are left to the tool, beside the cores split
 // between the jobs.
 constexpr int kMostThreadsWeighed = 3;
@@ -144,7 +149,8 @@ void WeighAll(const CostPlanRequest& request, int64_t nSegments, std::vector<Can
 CostPlan PlanByCost(const CostPlanRequest& request)
 {
     std::vector<Candidate> candidates;
-    for (int64_t count = FewestOf(request); count <= MostOf(request); ++count)
+    for (int64_t count = FewestOf(request); count <= MostOf(request);
+         count += count < kEveryCountUpTo ? 1 : std::max<int64_t>(1, count / kCountStepDivisor))
         WeighAll(request, count, candidates);
     double least = candidates.front().m_oPlan.m_dSeconds;
     for (const Candidate& candidate : candidates)
