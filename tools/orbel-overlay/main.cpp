@@ -6,6 +6,7 @@
 //   orbel-overlay lint CONFIG
 //   orbel-overlay plot CONFIG -o FILE.png|FILE.svg
 #include "Commands.h"
+#include "ProcessMemory.h"
 #include "ToolError.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 int main(int argc, char** argv)
 {
+    KeepFreedMemory();
     const std::vector<std::string> words(argv + 1, argv + argc);
     if (words.empty() || words[0] == "help" || words[0] == "--help" || words[0] == "-h") {
         std::fputs(UsageText().c_str(), words.empty() ? stderr : stdout);
