@@ -21,9 +21,13 @@ constexpr double kDecodeSeconds = 0.0055;
 constexpr double kDrawSeconds = 0.0025;
 constexpr double kEncodeSeconds = 0.0465;
 constexpr double kFixedFrameSeconds = 0.0006;
-// A render's process took 0.03 s before its first frame; one frame of 1920 x 1080 0.16 s,
-// of 160 x 90 0.04 s: a segment's start-up (inputs, encoder and its lookahead, the first
-// pictures' buffers) is about this fixed part and this part at 1920 x 1080.
+// A render's process took 0.03 s before its first frame; one frame of 1920 x 1080
+// 0.11-0.16 s in all, of 160 x 90 0.04 s: a segment's start-up (inputs, encoder and its lookahead, the first
+// pictures' buffers) is about this fixed part and this part at 1920 x 1080. Of one frame's
+// 0.11 s at 1920 x 1080 (0.08 s after the process's start), a still background saves
+// 0.02 s (the video decoder's opening and first pictures); the encoder's opening and first
+// frame take about 0.04 s; renders of 25 and 250 frames put the intercept, with the
+// encoder's lookahead drained at the end, at 0.12 s.
 constexpr double kFixedStartSeconds = 0.005;
 constexpr double kFullHdStartSeconds = 0.07;
 // Most of that start-up is memory touched for the first time (a job's encoder at one
