@@ -30,29 +30,37 @@ constexpr double kFixedFrameSeconds = 0.0006;
 // encoder's lookahead drained at the end, at 0.12 s.
 constexpr double kFixedStartSeconds = 0.005;
 constexpr double kFullHdStartSeconds = 0.07;
-// Most of that start-up is memory touched for the first time (a job's encoder at one
-// thread holds about 290 MB at 1920 x 1080, some 25000 page faults), and jobs that start
-// together wait for each other in the kernel: 250 frames on 10 jobs took 3.1-6.2 s of
-// system time, on 6 jobs 0.8-1.2 s, on 3 jobs 0.4-0.5 s (11 cores under other load).
-// Each other job adds about this to a job's start-up at 1920 x 1080.
-constexpr double kFullHdStartPerJobSeconds = 0.04;
+// The rest of a job's memory is touched over its first frames: a job's encoder at one
+// codec thread holds about 290 MB at 1920 x 1080 (the one frame above touched about 100
+// MB), each codec thread more about 65 MB (two jobs of five threads held 1.1 GB), and
+// fresh memory costs the kernel 0.55 s a GB (300 MB touched by one process: 0.15-0.18 s
+// of system time), 1 s a GB when ten processes touch theirs at once; renders on 10 jobs
+// took 3.1-6.2 s of system time, on 6 jobs 0.8-1.2 s, on 3 jobs 0.4-0.5 s (11 cores
+// under other load). Per job at 1920 x 1080: this much, this much more for each codec
+// thread past the first, and this much more for each other job starting at once.
+constexpr double kFullHdFreshMemorySeconds = 0.10;
+constexpr double kFullHdStartPerThreadSeconds = 0.035;
+constexpr double kFullHdStartPerJobSeconds = 0.03;
 // A join of 4 parts of 1920 x 1080 (250 frames at crf 18) took 0.12 s after its
 // process's start, of one part 0.04 s: mostly copying the frames, at least this for a part.
 constexpr double kJoinPartSeconds = 0.005;
 constexpr double kJoinFullHdFrameSeconds = 0.0004;
 // libx264 on 50 frames of 1920 x 1080 at 1, 2, 3 and 4 threads: 2.42, 1.65, 1.37 and
-// 1.16 s of wall time for 2.3, 2.7, 2.6 and 2.7 s of processor time; beyond four, each
-// doubling gains as the last did. The whole render of 250 frames took no more user time
-// at 2, 3 or 4 codec threads a job than at one (11.5-12.8 s against 12.2-12.4 s): the
-// other stages' threads wait less. A few per cent more, then.
+// 1.16 s of wall time for 2.3, 2.7, 2.6 and 2.7 s of processor time; the whole render of
+// 250 frames on one job of 11 codec threads 2.43 s (9.7 ms a frame against 48.4 ms at
+// one thread): past four threads, the share falls as (4 / threads) ^ kEncodeShareExponent.
+// The whole render took about as much user time at 2, 3 or 4 codec threads a job as at
+// one (11.5-12.8 s against 12.2-12.4 s for 250 frames: the other stages' threads wait
+// less), and 12.7-13.0 s against 10.6 s at 11 threads: kEncodeCpuGrowth more a thread.
 constexpr std::array<double, 4> kEncodeWallShare = {1.0, 0.68, 0.57, 0.48};
-constexpr double kEncodeCpuGrowth = 1.05;
+constexpr double kEncodeShareExponent = 0.865;
+constexpr double kEncodeCpuGrowth = 0.02;
 
 double EncodeWallShare(int nThreads)
 {
     if (nThreads <= 4)
         return kEncodeWallShare[static_cast<size_t>(std::max(nThreads, 1) - 1)];
-    return kEncodeWallShare[3] * std::pow(kEncodeWallShare[3] / kEncodeWallShare[1], std::log2(nThreads / 4.0));
+    return kEncodeWallShare[3] * std::pow(4.0 / nThreads, kEncodeShareExponent);
 }
 
 } // namespace
@@ -64,11 +72,15 @@ SegmentCosts SegmentCostsFor(int nWidth, int nHeight, int nCodecThreads, int nJo
     const double draw = kFixedFrameSeconds / 3 + kDrawSeconds * share;
     const double encode = kFixedFrameSeconds / 3 + kEncodeSeconds * share;
     SegmentCosts costs;
-    costs.m_dStart = kFixedStartSeconds + (kFullHdStartSeconds + kFullHdStartPerJobSeconds * std::max(nJobs - 1, 0)) * share;
+    const int threads = std::max(nCodecThreads, 1);
+    costs.m_dStart = kFixedStartSeconds + (kFullHdStartSeconds + kFullHdFreshMemorySeconds +
+                                           kFullHdStartPerThreadSeconds * (threads - 1) +
+                                           kFullHdStartPerJobSeconds * std::max(nJobs - 1, 0)) *
+                                              share;
     costs.m_dLeadIn = decode;
     // The three stages overlap: the slowest sets the pace.
-    costs.m_dFrame = std::max({decode, draw, encode * EncodeWallShare(nCodecThreads)});
-    costs.m_dFrameCpu = decode + draw + encode * (nCodecThreads > 1 ? kEncodeCpuGrowth : 1.0);
+    costs.m_dFrame = std::max({decode, draw, encode * EncodeWallShare(threads)});
+    costs.m_dFrameCpu = decode + draw + encode * (1.0 + kEncodeCpuGrowth * (threads - 1));
     costs.m_dJoinPart = kJoinPartSeconds;
     costs.m_dJoinFrame = kFixedFrameSeconds / 30 + kJoinFullHdFrameSeconds * share;
     return costs;
