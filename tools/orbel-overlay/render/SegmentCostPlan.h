@@ -35,10 +35,12 @@ struct CostPlan {
     double m_dSeconds = 0.0;           // the estimated wall time
 };
 
-// Plans that begin every segment on a key frame are kept over one estimated at most this
-// much faster: the model's constants are measured no closer than that, and a segment
-// that begins on a key frame decodes nothing it does not draw.
-inline constexpr double kKeyFramePreference = 0.10;
+// A plan with fewer segments off key frames (the serial render has none) is kept over
+// one estimated at most this much faster: the model's estimates came within 15-20 % of
+// measured renders, either way (250 frames of 1920 x 1080 on 11 cores: the serial render
+// estimated at 2.86 s ran 2.5 s; five segments off key frames estimated at 2.75 s ran
+// 3.1 s), and a segment that begins on a key frame decodes nothing it does not draw.
+inline constexpr double kKeyFramePreference = 0.20;
 
 // The plan of least estimated wall time among those the model weighs for each count of
 // segments: spans of equal estimated cost with their boundaries free, moved to a key
