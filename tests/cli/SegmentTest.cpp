@@ -197,6 +197,54 @@ TEST_F(SegmentTest, AVideoByJobsHasTheSerialFramesAndTimesAndStartsSegmentsOnKey
     EXPECT_EQ(KeyFrames("jobs-out.mp4"), (std::vector<size_t>{0, 24, 48}));
 }
 
+TEST_F(SegmentTest, SegmentsBetweenKeyFramesRenderTheSerialFrames)
+{
+    // One key frame, at frame 0: every later segment's decoder decodes from it, drawing
+    // nothing, up to the segment's first frame.
+    Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=25:duration=3", "-c:v", "libx264", "-g", "1000",
+            "-sc_threshold", "0", "bg.mp4"});
+    Ffmpeg({"-f", "lavfi", "-i", "color=c=red:size=40x20", "-frames:v", "1", "ov.png"});
+    WriteFile("moving.xml", kMovingDocument);
+    ASSERT_EQ(KeyFrames("bg.mp4"), (std::vector<size_t>{0}));
+
+    ProcessResult run = Render("serial.mp4", {"--jobs", "1"});
+    ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
+    run = Render("jobs.mp4", {"--jobs", "3", "--timings"});
+    ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
+    EXPECT_TRUE(std::regex_match(run.m_sErr, std::regex("timings: [0-9.]+ s for 75 frames \\([0-9.]+ fps\\) on 3 jobs "
+                                                        "in 3 segments\n")))
+        << run.m_sErr;
+    EXPECT_EQ(Probe("jobs.mp4").at("nb_read_frames"), "75");
+    EXPECT_EQ(ProbeList("jobs.mp4", "frame=pts"), ProbeList("serial.mp4", "frame=pts"));
+    const auto [average, lowest] = Psnr("serial.mp4", "jobs.mp4");
+    EXPECT_GT(average, 36.0);
+    EXPECT_GT(lowest, 33.0);
+    // Each part begins on a picture of its own encoder; a later part carries more decoding
+    // before its first frame, so it is no longer than the one before.
+    const std::vector<size_t> starts = KeyFrames("jobs.mp4");
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(starts[0], 0u);
+    EXPECT_GE(starts[1] - starts[0], starts[2] - starts[1]);
+    EXPECT_GE(starts[2] - starts[1], 75 - starts[2]);
+
+    // A PNG sequence so cut is the serial one byte for byte.
+    std::filesystem::create_directory(m_sFolder + "/serial");
+    std::filesystem::create_directory(m_sFolder + "/jobs");
+    run = Render("serial/f-%03d.png", {"--jobs", "1"});
+    ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
+    run = Render("jobs/f-%03d.png", {"--jobs", "3"});
+    ASSERT_EQ(run.m_nExitCode, 0) << run.m_sErr;
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_sFolder + "/serial")) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        ++count;
+        EXPECT_EQ(Bytes("jobs/" + name), Bytes("serial/" + name));
+    }
+    EXPECT_EQ(count, 75u);
+    EXPECT_NE(Bytes("serial/f-001.png"), Bytes("serial/f-060.png"));
+}
+
 TEST_F(SegmentTest, PartsOfSegmentJoinedAreTheJobsRenderByteForByte)
 {
     MakeSegmentInputs();

@@ -1,5 +1,6 @@
 // orbel-overlay: puts an animated overlay onto video through the overlay component.
 // "orbel-overlay help" lists its commands and options.
+#include "ProcessMemory.h"
 #include "ToolDispatch.h"
 #include "ToolError.h"
 
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    KeepFreedMemory();
     try {
         const std::vector<std::string> words(argv + 1, argv + argc);
         return RunTool(words);

@@ -12,6 +12,7 @@
 #include "CVideoWriter.h"
 #include "KeyFrameScan.h"
 #include "PartTags.h"
+#include "SegmentCostPlan.h"
 #include "TimeUnit.h"
 #include "ToolError.h"
 
@@ -23,6 +24,9 @@
 #include <memory>
 
 namespace {
+
+constexpr int64_t kSegmentsPerJob = 4;
+constexpr int64_t kMostPlannedJobs = 1 << 20;
 
 // The background of a job whose inputs start dOffset seconds into the render.
 std::unique_ptr<IPictureSource> OpenBackground(const RenderRequest& request, double dOffset, int nThreads)
@@ -115,9 +119,9 @@ OutputType PartTypeFor(const OutputType& output)
     return {".mkv", true, "matroska", output.m_sEncoder, output.m_nPixelFormat, "a part"};
 }
 
-void RenderVideoSegments(const RenderRequest& request, const std::vector<SegmentSpan>& spans, int nJobs,
-                         int nThreads)
+void RenderVideoSegments(const RenderRequest& request, const CostPlan& plan)
 {
+    const std::vector<SegmentSpan>& spans = plan.m_oSpans;
     const RenderSettings& settings = request.m_oSettings;
     const OutputType type = PartTypeFor(*request.m_oTarget.m_pType);
     // The output's name is held from the start, as a serial render holds it.
@@ -126,35 +130,37 @@ void RenderVideoSegments(const RenderRequest& request, const std::vector<Segment
     std::vector<std::string> parts;
     for (size_t k = 0; k < spans.size(); ++k)
         parts.push_back(folder.Path() + "/part-" + std::to_string(k) + ".mkv");
-    CSegmentRunner runner(nJobs, settings.m_nFrames, settings.m_bQuiet);
+    CSegmentRunner runner(plan.m_nJobs, settings.m_nFrames, settings.m_bQuiet);
     runner.Run(
         spans.size(),
-        [&](size_t k) {
-            const PartInfo info =
-                PartInfoOf(request, static_cast<int64_t>(spans.size()), static_cast<int64_t>(k), spans[k]);
+        [&](size_t n) {
+            const size_t k = plan.m_oOrder[n];
+            const PartInfo info = PartInfoOf(request, static_cast<int64_t>(spans.size()), static_cast<int64_t>(k),
+                                             spans[k]);
             CVideoWriter writer(parts[k], type, settings.m_nWidth, settings.m_nHeight, settings.m_nRateNum,
-                                settings.m_nRateDen, nThreads, PartOptions(request, info));
+                                settings.m_nRateDen, plan.m_nThreads, PartOptions(request, info));
             CSegmentSink sink(writer, runner, CSegmentSink::Finishing::Now);
             IFrameSink* const sinks[] = {&sink};
-            RenderSpan(request, spans[k], nThreads, false, sinks);
+            RenderSpan(request, spans[k], plan.m_nThreads, false, sinks);
             return CSegmentRunner::Commit();
         },
         [] { return std::make_shared<CComSession>(); });
     CPartJoin(parts).WriteTo(output);
 }
 
-void RenderSequenceSegments(const RenderRequest& request, const std::vector<SegmentSpan>& spans, int nJobs,
-                            int nThreads)
+void RenderSequenceSegments(const RenderRequest& request, const CostPlan& plan)
 {
-    CSegmentRunner runner(nJobs, request.m_oSettings.m_nFrames, request.m_oSettings.m_bQuiet);
+    const std::vector<SegmentSpan>& spans = plan.m_oSpans;
+    CSegmentRunner runner(plan.m_nJobs, request.m_oSettings.m_nFrames, request.m_oSettings.m_bQuiet);
     runner.Run(
         spans.size(),
-        [&](size_t k) {
+        [&](size_t n) {
+            const size_t k = plan.m_oOrder[n];
             auto writer = std::make_shared<CImageWriter>(request.m_sOutputPath, *request.m_oTarget.m_pType,
                                                          request.m_oTarget.m_nKind, spans[k].m_nFirst);
             CSegmentSink sink(*writer, runner, CSegmentSink::Finishing::OnCommit);
             IFrameSink* const sinks[] = {&sink};
-            RenderSpan(request, spans[k], nThreads, false, sinks);
+            RenderSpan(request, spans[k], plan.m_nThreads, false, sinks);
             return CSegmentRunner::Commit([writer] { writer->Finish(); });
         },
         [] { return std::make_shared<CComSession>(); });
@@ -182,11 +188,29 @@ RenderKeyFrames KeyFramesOf(const RenderRequest& request)
     return keys;
 }
 
+CostPlanRequest CostRequestOf(const RenderRequest& request, const RenderKeyFrames& keys)
+{
+    const RenderSettings& settings = request.m_oSettings;
+    CostPlanRequest cost;
+    cost.m_nFrames = settings.m_nFrames;
+    cost.m_nWidth = settings.m_nWidth;
+    cost.m_nHeight = settings.m_nHeight;
+    cost.m_nThreads = request.m_nThreads;
+    cost.m_oKeys.m_oFrames = keys.m_oFrames;
+    cost.m_oKeys.m_bStill = keys.m_bStill;
+    return cost;
+}
+
 std::vector<SegmentSpan> PlanRender(const RenderRequest& request, const RenderKeyFrames& keys, int64_t nSegments)
 {
-    if (keys.m_bStill || static_cast<int64_t>(keys.m_oFrames.size()) < nSegments - 1)
-        return PlanSegments(request.m_oSettings.m_nFrames, nSegments, keys.m_oFrames);
-    return PlanOnKeyFrames(request.m_oSettings.m_nFrames, nSegments, keys.m_oFrames);
+    // As --jobs N would plan N segments on this machine, so that the parts joined are
+    // the render --jobs N writes where it chooses N segments.
+    CostPlanRequest cost = CostRequestOf(request, keys);
+    cost.m_nJobs = static_cast<int>(std::min<int64_t>(nSegments, kMostPlannedJobs));
+    cost.m_nCores = AvailableCores();
+    cost.m_bJobsGiven = true;
+    cost.m_nFewest = cost.m_nMost = nSegments;
+    return PlanByCost(cost).m_oSpans;
 }
 
 void CheckPartOutput(const std::string& sOutput, const OutputTarget& target)
@@ -206,10 +230,9 @@ void RenderPart(const RenderRequest& request, SegmentChoice choice)
     const SegmentSpan span = PlanRender(request, keys, choice.m_nCount)[static_cast<size_t>(choice.m_nIndex)];
     if (!settings.m_bQuiet && !keys.m_bStill && span.m_nFirst > 0 &&
         !std::binary_search(keys.m_oFrames.begin(), keys.m_oFrames.end(), span.m_nFirst))
-        std::printf("%s: the background has too few key frames for %lld segments: this one starts at frame %lld, "
-                    "off a key frame, and its decoder decodes from the key frame before\n",
-                    request.m_sOutputPath.c_str(), static_cast<long long>(choice.m_nCount),
-                    static_cast<long long>(span.m_nFirst));
+        std::printf("%s: this segment starts at frame %lld, off a key frame: its decoder decodes from the key "
+                    "frame before\n",
+                    request.m_sOutputPath.c_str(), static_cast<long long>(span.m_nFirst));
     const OutputType& type = *request.m_oTarget.m_pType;
     const PartInfo info = PartInfoOf(request, choice.m_nCount, choice.m_nIndex, span);
     CVideoWriter writer(request.m_sOutputPath, type, settings.m_nWidth, settings.m_nHeight, settings.m_nRateNum,
@@ -230,35 +253,33 @@ bool RenderInParallel(const RenderRequest& request, int nJobs, bool bJobsGiven)
     if (nJobs < 2 || request.m_oTarget.m_nKind == OutputKind::Image)
         return false;
     const RenderSettings& settings = request.m_oSettings;
-    const int64_t shortest = bJobsGiven ? kMinSegmentFrames
-                                        : WorthwhileSegmentFrames(settings.m_nWidth, settings.m_nHeight,
-                                                                  settings.m_nRateNum, settings.m_nRateDen);
-    SegmentCount count = SegmentsForJobs(settings.m_nFrames, nJobs, shortest);
-    if (count.m_nSegments < 2)
+    if (settings.m_nFrames < 2)
         return false;
     const auto start = std::chrono::steady_clock::now();
-    const RenderKeyFrames keys = KeyFramesOf(request);
-    const std::vector<SegmentSpan> spans = keys.m_bStill
-                                               ? PlanSegments(settings.m_nFrames, count.m_nSegments, keys.m_oFrames)
-                                               : PlanFewestOnKeyFrames(settings.m_nFrames, count.m_nSegments, keys.m_oFrames);
-    // Too few key frames for two segments: the serial render, every core on its codecs.
-    if (spans.size() < 2)
+    CostPlanRequest cost = CostRequestOf(request, KeyFramesOf(request));
+    cost.m_nJobs = nJobs;
+    cost.m_nCores = AvailableCores();
+    // A queue of up to kSegmentsPerJob segments a job, so that unequal ones balance.
+    cost.m_nMost = static_cast<int64_t>(nJobs) * kSegmentsPerJob;
+    // The jobs the user asked for, where every segment keeps kMinSegmentFrames.
+    cost.m_bJobsGiven = bJobsGiven;
+    if (bJobsGiven)
+        cost.m_nFewest = std::min<int64_t>(nJobs, settings.m_nFrames / kMinSegmentFrames);
+    const CostPlan plan = PlanByCost(cost);
+    // One segment is estimated fastest: the serial render, every core on its codecs.
+    if (plan.m_oSpans.size() < 2)
         return false;
-    count.m_nSegments = static_cast<int64_t>(spans.size());
-    count.m_nJobs = static_cast<int>(std::min<int64_t>(count.m_nJobs, count.m_nSegments));
-    // Codec threads: as given, else the machine split between the jobs.
-    const int threads = request.m_nThreads > 0 ? request.m_nThreads : std::max(1, AvailableCores() / count.m_nJobs);
     if (request.m_oTarget.m_nKind == OutputKind::Video)
-        RenderVideoSegments(request, spans, count.m_nJobs, threads);
+        RenderVideoSegments(request, plan);
     else
-        RenderSequenceSegments(request, spans, count.m_nJobs, threads);
+        RenderSequenceSegments(request, plan);
     if (request.m_oSettings.m_bTimings) {
         // The shares of the stages belong to one job's thread: --jobs 1 measures them.
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const int64_t frames = request.m_oSettings.m_nFrames;
         std::fprintf(stderr, "timings: %.3f s for %lld frames (%.1f fps) on %d jobs in %zu segments\n", seconds,
                      static_cast<long long>(frames), seconds > 0 ? static_cast<double>(frames) / seconds : 0.0,
-                     count.m_nJobs, spans.size());
+                     plan.m_nJobs, plan.m_oSpans.size());
     }
     return true;
 }

@@ -39,9 +39,9 @@ struct RenderKeyFrames {
 };
 RenderKeyFrames KeyFramesOf(const RenderRequest& request);
 
-// The whole render's frames cut into exactly nSegments spans (--segment K/N): their
-// boundaries on the background's key frames where it has nSegments - 1 of them, else
-// the even split moved to a key frame within reach (evenly for a still background).
+// The whole render's frames cut into exactly nSegments spans (--segment K/N) by the
+// segment planner (SegmentCostPlan.h) as --jobs nSegments would cut them on this
+// machine: on key frames where they are near, else where the estimated costs balance.
 std::vector<SegmentSpan> PlanRender(const RenderRequest& request, const RenderKeyFrames& keys, int64_t nSegments);
 
 // Refuses (CToolError, exit 2) an output --segment cannot write: a part is Matroska,
@@ -53,15 +53,17 @@ void CheckPartOutput(const std::string& sOutput, const OutputTarget& target);
 // more segments than frames).
 void RenderPart(const RenderRequest& request, SegmentChoice choice);
 
-// Removes the parts folders killed runs left for a video output, then renders on nJobs
-// jobs (codec threads split between them unless given) and returns true, or returns
-// false, rendering nothing, where nJobs is 1, the render too short to gain from segments
-// or the background's key frames too few for two (the caller renders it serially). Every
-// segment starts on a key frame of a video background, as balanced as they allow, so
-// there may be fewer segments than asked. bJobsGiven: nJobs was the user's; otherwise
-// (the cores) a segment keeps at least WorthwhileSegmentFrames, else fewer jobs. A video output is joined from parts in a
-// private folder beside it; a sequence's segments write their own files, all renamed
-// once every segment has rendered.
+// Removes the parts folders killed runs left for a video output, then renders the plan
+// of the segment planner (SegmentCostPlan.h) and returns true, or returns false,
+// rendering nothing, where nJobs is 1 or the planner estimates one segment fastest (the
+// caller renders serially). Segments begin on key frames where one is near, else
+// between them (their decoders decode from the key frame before, drawing nothing).
+// bJobsGiven: nJobs was the user's, and the render runs that many jobs (at least one
+// segment each where every segment keeps kMinSegmentFrames), the cores split between
+// their codecs unless --threads is given; otherwise the planner chooses the jobs (up to
+// nJobs) and their codec threads too. A video output is joined from parts in a private
+// folder beside it; a sequence's segments write their own files, all renamed once every
+// segment has rendered.
 bool RenderInParallel(const RenderRequest& request, int nJobs, bool bJobsGiven);
 
 // The processors this process may run on (at least 1).
