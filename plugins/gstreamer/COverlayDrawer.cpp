@@ -42,7 +42,7 @@ void COverlayDrawer::Release() noexcept
 {
     m_pOutput = nullptr;
     m_pPool->Clear();
-    m_pPicture = nullptr;
+    m_oPicture.Release();
     m_pDestination = nullptr;
     m_pOverlay = nullptr;
     if (m_pSession && m_pThread != g_thread_self())
@@ -151,12 +151,15 @@ bool COverlayDrawer::Draw(const std::string& sDocument, unsigned nRevision, cons
 
 bool COverlayDrawer::DrawOver(IVideoFrame* pTarget, const GstVideoFrame& overlay, double dTime, std::string& sProblem)
 {
-    if (!KeepFrameLike(m_pPicture, overlay.info) || !CopyToFrame(overlay, m_pPicture.Get())) {
+    IVideoFrame* picture = m_oPicture.Begin(overlay);
+    if (!picture) {
         sProblem = "cannot hand the overlay picture to the media components";
         return false;
     }
     m_pOverlay->SetTime(dTime);
-    if (FAILED(m_pOverlay->DrawFrame(pTarget, m_pPicture.Get()))) {
+    const HRESULT hr = m_pOverlay->DrawFrame(pTarget, picture);
+    m_oPicture.End();
+    if (FAILED(hr)) {
         sProblem = "the overlay failed to draw";
         return false;
     }

@@ -7,6 +7,7 @@
 
 #include "CDrawingSession.h"
 #include "COutputFramePool.h"
+#include "COverlayPicture.h"
 
 #include <orbel/Media.h>
 
@@ -58,7 +59,7 @@ private:
     std::unique_ptr<CDrawingSession> m_pSession;
     ComPtr<IVideoOverlay> m_pOverlay;
     ComPtr<IVideoFrame> m_pDestination;
-    ComPtr<IVideoFrame> m_pPicture;
+    COverlayPicture m_oPicture;
     std::shared_ptr<COutputFramePool> m_pPool;
     ComPtr<IVideoFrame> m_pOutput; // the frame of the last buffer made, until it is drawn
     GThread* m_pThread = nullptr;

@@ -26,6 +26,13 @@ ComPtr<IVideoFrame> NewFrameLike(const GstVideoInfo& info);
 // components cannot make the frame.
 ComPtr<IVideoFrame> NewFrameOver(const GstVideoInfo& info, BYTE* pData, gsize nBytes);
 
+// Makes nBytes at pData the buffer of pFrame (a frame of the components that FrameMatches
+// info), its planes at info's offsets (IBorrowedBuffer): the caller keeps that memory alive
+// while the frame holds it (until the frame gets another buffer or is released). False,
+// the frame's buffer then unspecified, when info has no code or a plane's rows leave the
+// memory.
+bool LendMemory(IVideoFrame* pFrame, const GstVideoInfo& info, BYTE* pData, gsize nBytes);
+
 // Copies every plane's rows between a mapped frame and a frame of the components of the
 // same code and size; rows are cut to the shorter of the two strides. False when the
 // layouts do not agree (nothing is copied then).
