@@ -6,7 +6,9 @@
 //
 // The same placement as DrawFrameBench's Place/1920: an opaque 640 x 360 BGRA picture in
 // the middle of 1080p BGRA backgrounds. Names: Element/inplace (backgrounds rendered anew
-// for each buffer, drawn into in place), Element/copy (one background repeated by
+// for each buffer, drawn into in place), Element/inplace-hidden (the same with the overlay
+// placed far outside the frame, so that DrawFrame draws nothing: the element's work
+// around the draw), Element/copy (one background repeated by
 // imagefreeze, its buffers shared, so each is drawn into a copy), Element/rgb-overlay (in
 // place, the overlay arriving as RGBx, so it passes the pad's conversion),
 // Compositor/place (compositor placing the same picture over the same backgrounds).
@@ -25,6 +27,10 @@ constexpr int kBuffers = 300;
 
 constexpr const char* kPlacementDocument =
     "<overlay AlphaTransparency='255'><Move Path='0 960 540 100000 960 540'/></overlay>";
+// The same overlay placed far outside the frame: DrawFrame draws nothing, so what the
+// element costs then is its own work around the draw.
+constexpr const char* kHiddenDocument =
+    "<overlay AlphaTransparency='255'><Move Path='0 -20000 -20000 100000 -20000 -20000'/></overlay>";
 
 // The aggregating thread's CPU clock at its first and last output buffers.
 struct SThreadClock {
@@ -69,7 +75,7 @@ std::string OverlaySource(const char* sFormat)
 
 // One run of the pipeline to its end; the per-buffer seconds of the aggregating thread,
 // or a negative number when the run fails.
-double RunOnce(const std::string& sPipeline, bool bOurs)
+double RunOnce(const std::string& sPipeline, const char* sDocument)
 {
     GError* error = nullptr;
     GstElement* pipeline = gst_parse_launch(sPipeline.c_str(), &error);
@@ -78,8 +84,8 @@ double RunOnce(const std::string& sPipeline, bool bOurs)
         return -1;
     }
     GstElement* agg = gst_bin_get_by_name(GST_BIN(pipeline), "agg");
-    if (bOurs)
-        g_object_set(agg, "document", kPlacementDocument, nullptr);
+    if (sDocument)
+        g_object_set(agg, "document", sDocument, nullptr);
     SThreadClock clock;
     GstPad* src = gst_element_get_static_pad(agg, "src");
     gst_pad_add_probe(src, GST_PAD_PROBE_TYPE_BUFFER, Tick, &clock, nullptr);
@@ -101,10 +107,10 @@ double RunOnce(const std::string& sPipeline, bool bOurs)
     return (clock.m_dLast - clock.m_dFirst) / (clock.m_nBuffers - 1);
 }
 
-void Pipeline(benchmark::State& state, const std::string& sPipeline, bool bOurs)
+void Pipeline(benchmark::State& state, const std::string& sPipeline, const char* sDocument)
 {
     for (auto _ : state) {
-        const double seconds = RunOnce(sPipeline, bOurs);
+        const double seconds = RunOnce(sPipeline, sDocument);
         if (seconds < 0) {
             state.SkipWithError("the pipeline did not run to its end");
             return;
@@ -126,20 +132,21 @@ void Register()
     const struct {
         const char* m_sName;
         std::string m_sPipeline;
-        bool m_bOurs;
+        const char* m_sDocument;
     } cases[] = {
-        {"Element/inplace", Ours(false, "BGRA"), true},
-        {"Element/copy", Ours(true, "BGRA"), true},
-        {"Element/rgb-overlay", Ours(false, "RGBx"), true},
+        {"Element/inplace", Ours(false, "BGRA"), kPlacementDocument},
+        {"Element/inplace-hidden", Ours(false, "BGRA"), kHiddenDocument},
+        {"Element/copy", Ours(true, "BGRA"), kPlacementDocument},
+        {"Element/rgb-overlay", Ours(false, "RGBx"), kPlacementDocument},
         {"Compositor/place",
          "compositor name=agg background=black sink_1::xpos=640 sink_1::ypos=360 ! " + kBackgroundCaps +
              " ! fakesink sync=false " + Source(kBackgroundCaps, "pattern=black", false) + " ! agg.sink_0 " +
              OverlaySource("BGRA") + " ! agg.sink_1",
-         false},
+         nullptr},
     };
     for (const auto& c : cases)
         benchmark::RegisterBenchmark(c.m_sName, [=](benchmark::State& state) {
-            Pipeline(state, c.m_sPipeline, c.m_bOurs);
+            Pipeline(state, c.m_sPipeline, c.m_sDocument);
         })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 }
 
