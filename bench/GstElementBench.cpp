@@ -13,10 +13,12 @@
 // place, the overlay arriving as RGBx, so it passes the pad's conversion),
 // Compositor/place (compositor placing the same picture over the same backgrounds).
 // Each iteration is one pipeline run of kBuffers buffers; its manual time is the
-// per-buffer CPU time of the aggregating thread.
+// per-buffer CPU time of the aggregating thread, "faults" its minor page faults a buffer.
 #include <benchmark/benchmark.h>
 
 #include <gst/gst.h>
+
+#include <sys/resource.h>
 
 #include <ctime>
 #include <string>
@@ -37,7 +39,16 @@ struct SThreadClock {
     int m_nBuffers = 0;
     double m_dFirst = 0;
     double m_dLast = 0;
+    long m_nFirstFaults = 0;
+    long m_nLastFaults = 0;
 };
+
+long MinorFaults() noexcept
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
 
 double ThreadSeconds() noexcept
 {
@@ -51,9 +62,13 @@ GstPadProbeReturn Tick(GstPad*, GstPadProbeInfo*, gpointer data)
 {
     auto* clock = static_cast<SThreadClock*>(data);
     const double now = ThreadSeconds();
-    if (clock->m_nBuffers++ == 0)
+    const long faults = MinorFaults();
+    if (clock->m_nBuffers++ == 0) {
         clock->m_dFirst = now;
+        clock->m_nFirstFaults = faults;
+    }
     clock->m_dLast = now;
+    clock->m_nLastFaults = faults;
     return GST_PAD_PROBE_OK;
 }
 
@@ -73,15 +88,19 @@ std::string OverlaySource(const char* sFormat)
                   "pattern=solid-color foreground-color=0xffff0000", true);
 }
 
-// One run of the pipeline to its end; the per-buffer seconds of the aggregating thread,
-// or a negative number when the run fails.
-double RunOnce(const std::string& sPipeline, const char* sDocument)
+struct SPerBuffer {
+    double m_dSeconds = -1; // negative when the run failed
+    double m_dFaults = 0;   // minor page faults
+};
+
+// One run of the pipeline to its end: what the aggregating thread spent a buffer.
+SPerBuffer RunOnce(const std::string& sPipeline, const char* sDocument)
 {
     GError* error = nullptr;
     GstElement* pipeline = gst_parse_launch(sPipeline.c_str(), &error);
     if (!pipeline) {
         g_clear_error(&error);
-        return -1;
+        return {};
     }
     GstElement* agg = gst_bin_get_by_name(GST_BIN(pipeline), "agg");
     if (sDocument)
@@ -103,20 +122,24 @@ double RunOnce(const std::string& sPipeline, const char* sDocument)
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
     if (!ok || clock.m_nBuffers < 2)
-        return -1;
-    return (clock.m_dLast - clock.m_dFirst) / (clock.m_nBuffers - 1);
+        return {};
+    const double buffers = clock.m_nBuffers - 1;
+    return {(clock.m_dLast - clock.m_dFirst) / buffers, static_cast<double>(clock.m_nLastFaults - clock.m_nFirstFaults) / buffers};
 }
 
 void Pipeline(benchmark::State& state, const std::string& sPipeline, const char* sDocument)
 {
+    double faults = 0;
     for (auto _ : state) {
-        const double seconds = RunOnce(sPipeline, sDocument);
-        if (seconds < 0) {
+        const SPerBuffer cost = RunOnce(sPipeline, sDocument);
+        if (cost.m_dSeconds < 0) {
             state.SkipWithError("the pipeline did not run to its end");
             return;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(cost.m_dSeconds);
+        faults += cost.m_dFaults;
     }
+    state.counters["faults"] = faults / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
 
