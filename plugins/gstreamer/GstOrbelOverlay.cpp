@@ -306,6 +306,12 @@ void NotePath(GstOrbelOverlay* self, int nPath)
 // The background's own memory when it can be drawn into; otherwise output buffers over
 // frames of the components, into which the background is copied and drawn over; the base
 // class's buffers when none can be made.
+// The background pad's current buffer is read here although GstVideoAggregator documents
+// gst_video_aggregator_pad_get_current_buffer for aggregate_frames and prepare_frame: by
+// this call the buffers of the output have been chosen and taken off the pads' queues
+// (gst_aggregator_pad_peek_buffer gives the next one, or none), and the documented
+// samples-selected signal with gst_aggregator_peek_next_sample comes only after this
+// call, too late to choose the output buffer (GStreamer 1.22).
 GstFlowReturn CreateOutputBuffer(GstVideoAggregator* vagg, GstBuffer** outbuf)
 {
     GstOrbelOverlay* self = Self(vagg);
