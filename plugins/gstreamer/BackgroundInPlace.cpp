@@ -43,17 +43,13 @@ bool LayoutOf(GstBuffer* pBuffer, const GstVideoInfo& padInfo, GstVideoInfo& lay
 } // namespace
 
 bool BackgroundCanBeDrawnInPlace(GstVideoAggregatorPad* pBackground, const GstVideoInfo& info,
-                                 GstClockTime nOutputEnd)
+                                 GstClockTime nOutputEnd, bool bRepeats)
 {
     GstBuffer* buffer = gst_video_aggregator_pad_get_current_buffer(pBackground);
     // The pad's own reference is the only one.
-    if (!buffer || GST_MINI_OBJECT_REFCOUNT_VALUE(buffer) != 1 || gst_buffer_n_memory(buffer) != 1 ||
+    if (bRepeats || !buffer || GST_MINI_OBJECT_REFCOUNT_VALUE(buffer) != 1 || gst_buffer_n_memory(buffer) != 1 ||
         !gst_buffer_is_all_memory_writable(buffer) || !GST_BUFFER_PTS_IS_VALID(buffer) ||
         !GST_BUFFER_DURATION_IS_VALID(buffer) || !GST_CLOCK_TIME_IS_VALID(nOutputEnd))
-        return false;
-    gboolean repeats = FALSE;
-    g_object_get(pBackground, "repeat-after-eos", &repeats, nullptr);
-    if (repeats)
         return false;
     GstAggregatorPad* pad = GST_AGGREGATOR_PAD(pBackground);
     GST_OBJECT_LOCK(pad);

@@ -13,9 +13,10 @@
 #include <gst/video/video.h>
 
 // Whether the background pad's current buffer may be drawn into for an output that ends
-// at nOutputEnd (running time, ns) in the layout of info.
+// at nOutputEnd (running time, ns) in the layout of info; bRepeats tells whether the pad
+// repeats its last buffer after the end of its stream (its repeat-after-eos property).
 bool BackgroundCanBeDrawnInPlace(GstVideoAggregatorPad* pBackground, const GstVideoInfo& info,
-                                 GstClockTime nOutputEnd);
+                                 GstClockTime nOutputEnd, bool bRepeats);
 
 // A new output buffer over the memory of the background pad's current buffer, mapped for
 // writing until the output buffer is freed (the output holds a reference to the
