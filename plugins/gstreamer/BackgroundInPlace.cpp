@@ -6,9 +6,11 @@
 
 namespace {
 
-// What the output buffer holds until it is freed: the frame over the memory, the mapping
-// and the background buffer that owns the memory. The frame goes first.
+// What the output buffer holds until it is freed: the frame over the memory and the pool
+// it goes back to, the mapping and the background buffer that owns the memory. The frame
+// goes first, without the memory.
 struct SBorrowedBackground {
+    std::shared_ptr<CBorrowerPool> m_pPool;
     ComPtr<IVideoFrame> m_pFrame;
     GstBuffer* m_pBackground = nullptr;
     GstMemory* m_pMemory = nullptr;
@@ -18,7 +20,7 @@ struct SBorrowedBackground {
 void ReturnBackground(gpointer data)
 {
     std::unique_ptr<SBorrowedBackground> held(static_cast<SBorrowedBackground*>(data));
-    held->m_pFrame = nullptr;
+    held->m_pPool->GiveBack(std::move(held->m_pFrame));
     gst_memory_unmap(held->m_pMemory, &held->m_oMap);
     gst_buffer_unref(held->m_pBackground);
 }
@@ -63,7 +65,8 @@ bool BackgroundCanBeDrawnInPlace(GstVideoAggregatorPad* pBackground, const GstVi
            end <= nOutputEnd;
 }
 
-GstBuffer* WrapBackground(GstVideoAggregatorPad* pBackground, ComPtr<IVideoFrame>* ppFrame)
+GstBuffer* WrapBackground(GstVideoAggregatorPad* pBackground, const std::shared_ptr<CBorrowerPool>& pPool,
+                          ComPtr<IVideoFrame>* ppFrame)
 {
     GstBuffer* background = gst_video_aggregator_pad_get_current_buffer(pBackground);
     if (!background || gst_buffer_n_memory(background) != 1)
@@ -75,11 +78,13 @@ GstBuffer* WrapBackground(GstVideoAggregatorPad* pBackground, ComPtr<IVideoFrame
     if (!LayoutOf(background, padInfo, layout))
         return nullptr;
     auto held = std::make_unique<SBorrowedBackground>();
+    held->m_pPool = pPool;
+    held->m_pFrame = pPool->Take(layout);
     held->m_pMemory = gst_buffer_peek_memory(background, 0);
-    if (!gst_memory_map(held->m_pMemory, &held->m_oMap, GST_MAP_READWRITE))
+    if (!held->m_pFrame || !gst_memory_map(held->m_pMemory, &held->m_oMap, GST_MAP_READWRITE))
         return nullptr;
-    held->m_pFrame = NewFrameOver(layout, held->m_oMap.data, held->m_oMap.size);
-    if (!held->m_pFrame) {
+    if (!LendMemory(held->m_pFrame.Get(), layout, held->m_oMap.data, held->m_oMap.size)) {
+        pPool->GiveBack(std::move(held->m_pFrame));
         gst_memory_unmap(held->m_pMemory, &held->m_oMap);
         return nullptr;
     }

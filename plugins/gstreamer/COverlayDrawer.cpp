@@ -42,6 +42,7 @@ void COverlayDrawer::Release() noexcept
 {
     m_pOutput = nullptr;
     m_pPool->Clear();
+    m_pBorrowers->Clear();
     m_oPicture.Release();
     m_pDestination = nullptr;
     m_pOverlay = nullptr;
@@ -81,7 +82,7 @@ GstBuffer* COverlayDrawer::NewOutputBufferOver(GstVideoAggregatorPad* pBackgroun
     m_pOutput = nullptr;
     if (!PrepareSession(ignored))
         return nullptr;
-    return WrapBackground(pBackground, &m_pOutput);
+    return WrapBackground(pBackground, m_pBorrowers, &m_pOutput);
 }
 
 ComPtr<IVideoFrame> COverlayDrawer::FrameBehind(const GstVideoFrame& output)

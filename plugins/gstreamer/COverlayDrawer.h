@@ -5,6 +5,7 @@
 // the two inputs, so the result is the same.
 #pragma once
 
+#include "CBorrowerPool.h"
 #include "CDrawingSession.h"
 #include "COutputFramePool.h"
 #include "COverlayPicture.h"
@@ -18,7 +19,10 @@
 
 class COverlayDrawer {
 public:
-    COverlayDrawer() : m_pPool(std::make_shared<COutputFramePool>()) {}
+    COverlayDrawer()
+        : m_pPool(std::make_shared<COutputFramePool>()), m_pBorrowers(std::make_shared<CBorrowerPool>())
+    {
+    }
     ~COverlayDrawer();
     COverlayDrawer(const COverlayDrawer&) = delete;
     COverlayDrawer& operator=(const COverlayDrawer&) = delete;
@@ -61,6 +65,7 @@ private:
     ComPtr<IVideoFrame> m_pDestination;
     COverlayPicture m_oPicture;
     std::shared_ptr<COutputFramePool> m_pPool;
+    std::shared_ptr<CBorrowerPool> m_pBorrowers;
     ComPtr<IVideoFrame> m_pOutput; // the frame of the last buffer made, until it is drawn
     GThread* m_pThread = nullptr;
     unsigned m_nRevision = 0;

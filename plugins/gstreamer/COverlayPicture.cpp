@@ -39,7 +39,7 @@ IVideoFrame* COverlayPicture::Begin(const GstVideoFrame& overlay)
     const GstVideoInfo packed = PackedLayout(overlay.info);
     if (IsPacked(overlay, packed)) {
         if (!FrameMatches(m_pBorrower.Get(), packed))
-            m_pBorrower = NewFrameLike(packed);
+            m_pBorrower = NewShapedFrame(packed);
         auto* data = static_cast<BYTE*>(GST_VIDEO_FRAME_PLANE_DATA(&overlay, 0));
         if (m_pBorrower && LendMemory(m_pBorrower.Get(), packed, data, BytesFromPlane(overlay)))
             return m_pBorrower.Get();

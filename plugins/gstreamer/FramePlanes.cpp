@@ -99,33 +99,6 @@ bool CopyPlanes(const GstVideoFrame& gst, IVideoFrame* pFrame, bool bToFrame) no
     return true;
 }
 
-// A new frame of the components with the code, size and plane strides of info and no
-// buffer; null when info has no code or a size or stride beyond LONG.
-ComPtr<IVideoFrame> ShapedFrame(const GstVideoInfo& info)
-{
-    const LONG code = CodeOfVideoFormat(GST_VIDEO_INFO_FORMAT(&info));
-    const gint64 width = GST_VIDEO_INFO_WIDTH(&info), height = GST_VIDEO_INFO_HEIGHT(&info);
-    if (code == 0 || width <= 0 || height <= 0 || width > std::numeric_limits<LONG>::max() ||
-        height > std::numeric_limits<LONG>::max())
-        return {};
-    for (guint p = 0; p < GST_VIDEO_INFO_N_PLANES(&info); ++p)
-        if (GST_VIDEO_INFO_PLANE_STRIDE(&info, p) < 0 ||
-            GST_VIDEO_INFO_PLANE_STRIDE(&info, p) > std::numeric_limits<LONG>::max())
-            return {};
-    ComPtr<IVideoFrame> frame;
-    if (FAILED(CoCreateInstance(CLSID_CVideoFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IVideoFrame, frame.PutVoid())))
-        return {};
-    bool made = SUCCEEDED(frame->SetColorSpace(code)) && SUCCEEDED(frame->SetWidth(static_cast<LONG>(width))) &&
-                SUCCEEDED(frame->SetHeight(static_cast<LONG>(height))) &&
-                SUCCEEDED(frame->SetAspectRatioX(static_cast<LONG>(width))) &&
-                SUCCEEDED(frame->SetAspectRatioY(static_cast<LONG>(height)));
-    for (guint p = 0; made && p < GST_VIDEO_INFO_N_PLANES(&info); ++p)
-        made = SUCCEEDED(frame->SetStride(static_cast<LONG>(p), GST_VIDEO_INFO_PLANE_STRIDE(&info, p)));
-    if (!made)
-        return {};
-    return frame;
-}
-
 } // namespace
 
 LONG CodeOfVideoFormat(GstVideoFormat nFormat) noexcept
@@ -165,6 +138,31 @@ bool FrameMatches(IVideoFrame* pFrame, const GstVideoInfo& info) noexcept
     return true;
 }
 
+ComPtr<IVideoFrame> NewShapedFrame(const GstVideoInfo& info)
+{
+    const LONG code = CodeOfVideoFormat(GST_VIDEO_INFO_FORMAT(&info));
+    const gint64 width = GST_VIDEO_INFO_WIDTH(&info), height = GST_VIDEO_INFO_HEIGHT(&info);
+    if (code == 0 || width <= 0 || height <= 0 || width > std::numeric_limits<LONG>::max() ||
+        height > std::numeric_limits<LONG>::max())
+        return {};
+    for (guint p = 0; p < GST_VIDEO_INFO_N_PLANES(&info); ++p)
+        if (GST_VIDEO_INFO_PLANE_STRIDE(&info, p) < 0 ||
+            GST_VIDEO_INFO_PLANE_STRIDE(&info, p) > std::numeric_limits<LONG>::max())
+            return {};
+    ComPtr<IVideoFrame> frame;
+    if (FAILED(CoCreateInstance(CLSID_CVideoFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IVideoFrame, frame.PutVoid())))
+        return {};
+    bool made = SUCCEEDED(frame->SetColorSpace(code)) && SUCCEEDED(frame->SetWidth(static_cast<LONG>(width))) &&
+                SUCCEEDED(frame->SetHeight(static_cast<LONG>(height))) &&
+                SUCCEEDED(frame->SetAspectRatioX(static_cast<LONG>(width))) &&
+                SUCCEEDED(frame->SetAspectRatioY(static_cast<LONG>(height)));
+    for (guint p = 0; made && p < GST_VIDEO_INFO_N_PLANES(&info); ++p)
+        made = SUCCEEDED(frame->SetStride(static_cast<LONG>(p), GST_VIDEO_INFO_PLANE_STRIDE(&info, p)));
+    if (!made)
+        return {};
+    return frame;
+}
+
 ComPtr<IVideoFrame> NewFrameLike(const GstVideoInfo& info)
 {
     const LONG code = CodeOfVideoFormat(GST_VIDEO_INFO_FORMAT(&info));
@@ -181,7 +179,7 @@ ComPtr<IVideoFrame> NewFrameLike(const GstVideoInfo& info)
         if (bytes > std::numeric_limits<LONG>::max())
             return {};
     }
-    ComPtr<IVideoFrame> frame = ShapedFrame(info);
+    ComPtr<IVideoFrame> frame = NewShapedFrame(info);
     if (!frame || FAILED(frame->AllocateBuffer(static_cast<LONG>(bytes))))
         return {};
     return frame;
@@ -210,14 +208,6 @@ bool LendMemory(IVideoFrame* pFrame, const GstVideoInfo& info, BYTE* pData, gsiz
     for (guint p = 0; lent && p < GST_VIDEO_INFO_N_PLANES(&info); ++p)
         lent = SUCCEEDED(pFrame->SetPlane(static_cast<LONG>(p), pData + GST_VIDEO_INFO_PLANE_OFFSET(&info, p)));
     return lent;
-}
-
-ComPtr<IVideoFrame> NewFrameOver(const GstVideoInfo& info, BYTE* pData, gsize nBytes)
-{
-    ComPtr<IVideoFrame> frame = ShapedFrame(info);
-    if (!frame || !LendMemory(frame.Get(), info, pData, nBytes))
-        return {};
-    return frame;
 }
 
 bool CopyToFrame(const GstVideoFrame& source, IVideoFrame* pTarget) noexcept

@@ -20,11 +20,10 @@ bool FrameMatches(IVideoFrame* pFrame, const GstVideoInfo& info) noexcept;
 // unspecified; null when info has no code, is too large or the components cannot make one.
 ComPtr<IVideoFrame> NewFrameLike(const GstVideoInfo& info);
 
-// A new frame of the components with the code, size, plane offsets and strides of info
-// that borrows nBytes at pData (IBorrowedBuffer): the caller keeps that memory alive while
-// the frame lives. Null when info has no code, a plane's rows leave the memory, or the
-// components cannot make the frame.
-ComPtr<IVideoFrame> NewFrameOver(const GstVideoInfo& info, BYTE* pData, gsize nBytes);
+// A new frame of the components with the code, size and plane strides of info and no
+// buffer; null when info has no code, a size or stride beyond LONG, or the components
+// cannot make one.
+ComPtr<IVideoFrame> NewShapedFrame(const GstVideoInfo& info);
 
 // Makes nBytes at pData the buffer of pFrame (a frame of the components that FrameMatches
 // info), its planes at info's offsets (IBorrowedBuffer): the caller keeps that memory alive
