@@ -145,8 +145,8 @@ void Place(benchmark::State& state)
 }
 
 // The same placement into a background a source has just rendered, as in a pipeline: before
-// each draw (untimed) the whole destination is written anew, which takes the overlay
-// picture and the draw's own buffers out of the core's caches as a source's render does.
+// each draw (untimed) the whole destination is written anew, row by row, as a source
+// renders it.
 void PlaceRendered(benchmark::State& state)
 {
     CoInitialize(nullptr);
