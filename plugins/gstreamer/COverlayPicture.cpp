@@ -54,8 +54,9 @@ IVideoFrame* COverlayPicture::Begin(const GstVideoFrame& overlay)
 
 void COverlayPicture::End() noexcept
 {
-    if (m_pBorrower)
-        m_pBorrower->AllocateBuffer(0);
+    // A frame that cannot let go of the memory is not kept.
+    if (m_pBorrower && FAILED(m_pBorrower->AllocateBuffer(0)))
+        m_pBorrower = nullptr;
 }
 
 void COverlayPicture::Release() noexcept
