@@ -25,13 +25,22 @@ void ReturnBackground(gpointer data)
     gst_buffer_unref(held->m_pBackground);
 }
 
-// The background's plane layout: its video meta's, or the pad's caps' without one.
+// Whether the overlay draws into the layout as it is: it takes a BGRA destination's rows
+// as width * 4 bytes apart, so padded BGRA rows are drawn into a copy instead.
+bool OverlayTakesLayout(const GstVideoInfo& layout)
+{
+    return GST_VIDEO_INFO_FORMAT(&layout) != GST_VIDEO_FORMAT_BGRA ||
+           static_cast<gint64>(GST_VIDEO_INFO_PLANE_STRIDE(&layout, 0)) == gint64{GST_VIDEO_INFO_WIDTH(&layout)} * 4;
+}
+
+// The background's plane layout: its video meta's, or the pad's caps' without one; false
+// when the meta does not describe the pad's pictures or the overlay does not take it.
 bool LayoutOf(GstBuffer* pBuffer, const GstVideoInfo& padInfo, GstVideoInfo& layout)
 {
     layout = padInfo;
     const GstVideoMeta* meta = gst_buffer_get_video_meta(pBuffer);
     if (!meta)
-        return true;
+        return OverlayTakesLayout(layout);
     if (meta->format != GST_VIDEO_INFO_FORMAT(&padInfo) || static_cast<gint>(meta->width) != GST_VIDEO_INFO_WIDTH(&padInfo) ||
         static_cast<gint>(meta->height) != GST_VIDEO_INFO_HEIGHT(&padInfo) || meta->n_planes != GST_VIDEO_INFO_N_PLANES(&padInfo))
         return false;
@@ -39,7 +48,7 @@ bool LayoutOf(GstBuffer* pBuffer, const GstVideoInfo& padInfo, GstVideoInfo& lay
         GST_VIDEO_INFO_PLANE_OFFSET(&layout, p) = meta->offset[p];
         GST_VIDEO_INFO_PLANE_STRIDE(&layout, p) = meta->stride[p];
     }
-    return true;
+    return OverlayTakesLayout(layout);
 }
 
 } // namespace

@@ -137,7 +137,8 @@ bool COverlayDrawer::Draw(const std::string& sDocument, unsigned nRevision, cons
         }
         return true;
     }
-    if (!KeepFrameLike(m_pDestination, background.info) || !CopyToFrame(background, m_pDestination.Get())) {
+    if (!KeepFrameLike(m_pDestination, DefaultLayout(background.info)) ||
+        !CopyToFrame(background, m_pDestination.Get())) {
         sProblem = "cannot hand the background to the media components";
         return false;
     }

@@ -4,17 +4,6 @@
 
 namespace {
 
-// Rows of width * 4 bytes, one after another from the first plane's start.
-GstVideoInfo PackedLayout(const GstVideoInfo& info)
-{
-    GstVideoInfo packed;
-    gst_video_info_init(&packed);
-    if (!gst_video_info_set_format(&packed, GST_VIDEO_INFO_FORMAT(&info), GST_VIDEO_INFO_WIDTH(&info),
-                                   GST_VIDEO_INFO_HEIGHT(&info)))
-        gst_video_info_init(&packed);
-    return packed;
-}
-
 bool IsPacked(const GstVideoFrame& frame, const GstVideoInfo& packed)
 {
     return GST_VIDEO_INFO_FORMAT(&packed) == GST_VIDEO_FORMAT_BGRA && GST_VIDEO_FRAME_N_PLANES(&frame) == 1 &&
@@ -36,7 +25,7 @@ gsize BytesFromPlane(const GstVideoFrame& frame)
 IVideoFrame* COverlayPicture::Begin(const GstVideoFrame& overlay)
 {
     End();
-    const GstVideoInfo packed = PackedLayout(overlay.info);
+    const GstVideoInfo packed = DefaultLayout(overlay.info);
     if (IsPacked(overlay, packed)) {
         if (!FrameMatches(m_pBorrower.Get(), packed))
             m_pBorrower = NewShapedFrame(packed);

@@ -121,6 +121,16 @@ LONG CodeOfVideoFormat(GstVideoFormat nFormat) noexcept
     }
 }
 
+GstVideoInfo DefaultLayout(const GstVideoInfo& info)
+{
+    GstVideoInfo layout;
+    gst_video_info_init(&layout);
+    if (!gst_video_info_set_format(&layout, GST_VIDEO_INFO_FORMAT(&info), GST_VIDEO_INFO_WIDTH(&info),
+                                   GST_VIDEO_INFO_HEIGHT(&info)))
+        gst_video_info_init(&layout);
+    return layout;
+}
+
 bool FrameMatches(IVideoFrame* pFrame, const GstVideoInfo& info) noexcept
 {
     LONG code = 0, width = 0, height = 0;

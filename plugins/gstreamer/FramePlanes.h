@@ -12,6 +12,11 @@
 // The components' code of a format, or 0 when they have none.
 LONG CodeOfVideoFormat(GstVideoFormat nFormat) noexcept;
 
+// info's format and size in GStreamer's default layout (planes one after another, rows
+// of 4-byte multiples: packed rows for BGRA, as the overlay reads a BGRA frame); an
+// unknown format when info has none.
+GstVideoInfo DefaultLayout(const GstVideoInfo& info);
+
 // Whether frame (possibly null) has the code, size and strides of info, so that it can be
 // kept for the next picture of that layout.
 bool FrameMatches(IVideoFrame* pFrame, const GstVideoInfo& info) noexcept;
