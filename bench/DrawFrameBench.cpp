@@ -12,7 +12,8 @@
 // Names: Draw/MODE/CODE/WIDTH/SCALED, MODE o or bgra, CODE bgra or i420, SCALED 0 or 1;
 // Threads/MODE/1920/real_time/threads:N; Cold/WIDTH; Stages/WIDTH, bgra mode through its
 // separate stages (key into a mask, mask and level onto a copy, draw), the form the one-pass
-// draw is held to; Place/1920, the plain placement the GStreamer element is measured with.
+// draw is held to; Place/1920, the plain placement the GStreamer element is measured with;
+// PlaceRendered/1920, the same into a background written anew before each draw.
 #include "effects/FusedDrawSwitch.h"
 #include "media/Bstr.h"
 #include "overlay/VideoOverlay.h"
@@ -143,6 +144,39 @@ void Place(benchmark::State& state)
     CoUninitialize();
 }
 
+// The same placement into a background a source has just rendered, as in a pipeline: before
+// each draw (untimed) the whole destination is written anew, row by row, as a source
+// renders it.
+void PlaceRendered(benchmark::State& state)
+{
+    CoInitialize(nullptr);
+    OrbelMediaRegisterClasses();
+    {
+        const auto overlay = ComPtr<CVideoOverlay>::Attach(new CVideoOverlay);
+        const std::string document = kPlacementDocument;
+        overlay->SetXML(Bstr(std::u16string(document.begin(), document.end())).Get());
+        const ComPtr<IVideoFrame> destination = BgraFrame(1920, 1080, 40);
+        const ComPtr<IVideoFrame> picture = BgraFrame(640, 360, 200);
+        BYTE* pixels = nullptr;
+        destination->GetBuffer(&pixels);
+        BYTE shade = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            // Row by row, as a source renders: stores that go through the caches.
+            for (LONG row = 0; row < 1080; ++row)
+                std::memset(pixels + static_cast<std::size_t>(row) * 1920 * 4, shade, std::size_t{1920} * 4);
+            ++shade;
+            benchmark::ClobberMemory();
+            state.ResumeTiming();
+            overlay->SetTime(1.0);
+            overlay->DrawFrame(destination.Get(), picture.Get());
+        }
+        state.SetItemsProcessed(state.iterations());
+    }
+    OrbelMediaRevokeClasses();
+    CoUninitialize();
+}
+
 // A copy of the destination's BGRA bytes from memory no cache holds: each copy takes the
 // next of enough pairs to pass 256 MiB.
 void ColdCopy(benchmark::State& state, LONG w)
@@ -189,6 +223,7 @@ void Register()
             VideoOverlay::AllowFusedDraw(true);
         })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Place/1920", Place)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PlaceRendered/1920", PlaceRendered)->Unit(benchmark::kMillisecond);
     for (LONG w : widths)
         benchmark::RegisterBenchmark(("Cold/" + std::to_string(w)).c_str(),
                                      [=](benchmark::State& state) { ColdCopy(state, w); })

@@ -6,20 +6,26 @@
 // background of anything else.
 #pragma once
 
+#include "CBorrowerPool.h"
 #include "ComPtr.h"
 
 #include <orbel/Media.h>
 
 #include <gst/video/video.h>
 
+#include <memory>
+
 // Whether the background pad's current buffer may be drawn into for an output that ends
-// at nOutputEnd (running time, ns) in the layout of info.
+// at nOutputEnd (running time, ns) in the layout of info; bRepeats tells whether the pad
+// repeats its last buffer after the end of its stream (its repeat-after-eos property).
 bool BackgroundCanBeDrawnInPlace(GstVideoAggregatorPad* pBackground, const GstVideoInfo& info,
-                                 GstClockTime nOutputEnd);
+                                 GstClockTime nOutputEnd, bool bRepeats);
 
 // A new output buffer over the memory of the background pad's current buffer, mapped for
 // writing until the output buffer is freed (the output holds a reference to the
 // background meanwhile), with the background's plane layout in its video meta; *ppFrame
-// receives a frame of the components that borrows that memory, alive no longer than the
-// output buffer. Null when the memory cannot be mapped or has no layout the components take.
-GstBuffer* WrapBackground(GstVideoAggregatorPad* pBackground, ComPtr<IVideoFrame>* ppFrame);
+// receives a frame of the components from pPool that borrows that memory until the
+// output buffer is freed (it then goes back to pPool without it). Null when the memory
+// cannot be mapped or has no layout the components take.
+GstBuffer* WrapBackground(GstVideoAggregatorPad* pBackground, const std::shared_ptr<CBorrowerPool>& pPool,
+                          ComPtr<IVideoFrame>* ppFrame);

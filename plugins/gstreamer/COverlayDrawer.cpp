@@ -42,7 +42,8 @@ void COverlayDrawer::Release() noexcept
 {
     m_pOutput = nullptr;
     m_pPool->Clear();
-    m_pPicture = nullptr;
+    m_pBorrowers->Clear();
+    m_oPicture.Release();
     m_pDestination = nullptr;
     m_pOverlay = nullptr;
     if (m_pSession && m_pThread != g_thread_self())
@@ -81,7 +82,7 @@ GstBuffer* COverlayDrawer::NewOutputBufferOver(GstVideoAggregatorPad* pBackgroun
     m_pOutput = nullptr;
     if (!PrepareSession(ignored))
         return nullptr;
-    return WrapBackground(pBackground, &m_pOutput);
+    return WrapBackground(pBackground, m_pBorrowers, &m_pOutput);
 }
 
 ComPtr<IVideoFrame> COverlayDrawer::FrameBehind(const GstVideoFrame& output)
@@ -136,7 +137,8 @@ bool COverlayDrawer::Draw(const std::string& sDocument, unsigned nRevision, cons
         }
         return true;
     }
-    if (!KeepFrameLike(m_pDestination, background.info) || !CopyToFrame(background, m_pDestination.Get())) {
+    if (!KeepFrameLike(m_pDestination, DefaultLayout(background.info)) ||
+        !CopyToFrame(background, m_pDestination.Get())) {
         sProblem = "cannot hand the background to the media components";
         return false;
     }
@@ -151,12 +153,15 @@ bool COverlayDrawer::Draw(const std::string& sDocument, unsigned nRevision, cons
 
 bool COverlayDrawer::DrawOver(IVideoFrame* pTarget, const GstVideoFrame& overlay, double dTime, std::string& sProblem)
 {
-    if (!KeepFrameLike(m_pPicture, overlay.info) || !CopyToFrame(overlay, m_pPicture.Get())) {
+    IVideoFrame* picture = m_oPicture.Begin(overlay);
+    if (!picture) {
         sProblem = "cannot hand the overlay picture to the media components";
         return false;
     }
     m_pOverlay->SetTime(dTime);
-    if (FAILED(m_pOverlay->DrawFrame(pTarget, m_pPicture.Get()))) {
+    const HRESULT hr = m_pOverlay->DrawFrame(pTarget, picture);
+    m_oPicture.End();
+    if (FAILED(hr)) {
         sProblem = "the overlay failed to draw";
         return false;
     }

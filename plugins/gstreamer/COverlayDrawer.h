@@ -5,8 +5,10 @@
 // the two inputs, so the result is the same.
 #pragma once
 
+#include "CBorrowerPool.h"
 #include "CDrawingSession.h"
 #include "COutputFramePool.h"
+#include "COverlayPicture.h"
 
 #include <orbel/Media.h>
 
@@ -17,7 +19,10 @@
 
 class COverlayDrawer {
 public:
-    COverlayDrawer() : m_pPool(std::make_shared<COutputFramePool>()) {}
+    COverlayDrawer()
+        : m_pPool(std::make_shared<COutputFramePool>()), m_pBorrowers(std::make_shared<CBorrowerPool>())
+    {
+    }
     ~COverlayDrawer();
     COverlayDrawer(const COverlayDrawer&) = delete;
     COverlayDrawer& operator=(const COverlayDrawer&) = delete;
@@ -58,8 +63,9 @@ private:
     std::unique_ptr<CDrawingSession> m_pSession;
     ComPtr<IVideoOverlay> m_pOverlay;
     ComPtr<IVideoFrame> m_pDestination;
-    ComPtr<IVideoFrame> m_pPicture;
+    COverlayPicture m_oPicture;
     std::shared_ptr<COutputFramePool> m_pPool;
+    std::shared_ptr<CBorrowerPool> m_pBorrowers;
     ComPtr<IVideoFrame> m_pOutput; // the frame of the last buffer made, until it is drawn
     GThread* m_pThread = nullptr;
     unsigned m_nRevision = 0;

@@ -121,6 +121,16 @@ LONG CodeOfVideoFormat(GstVideoFormat nFormat) noexcept
     }
 }
 
+GstVideoInfo DefaultLayout(const GstVideoInfo& info)
+{
+    GstVideoInfo layout;
+    gst_video_info_init(&layout);
+    if (!gst_video_info_set_format(&layout, GST_VIDEO_INFO_FORMAT(&info), GST_VIDEO_INFO_WIDTH(&info),
+                                   GST_VIDEO_INFO_HEIGHT(&info)))
+        gst_video_info_init(&layout);
+    return layout;
+}
+
 bool FrameMatches(IVideoFrame* pFrame, const GstVideoInfo& info) noexcept
 {
     LONG code = 0, width = 0, height = 0;
@@ -136,6 +146,31 @@ bool FrameMatches(IVideoFrame* pFrame, const GstVideoInfo& info) noexcept
             return false;
     }
     return true;
+}
+
+ComPtr<IVideoFrame> NewShapedFrame(const GstVideoInfo& info)
+{
+    const LONG code = CodeOfVideoFormat(GST_VIDEO_INFO_FORMAT(&info));
+    const gint64 width = GST_VIDEO_INFO_WIDTH(&info), height = GST_VIDEO_INFO_HEIGHT(&info);
+    if (code == 0 || width <= 0 || height <= 0 || width > std::numeric_limits<LONG>::max() ||
+        height > std::numeric_limits<LONG>::max())
+        return {};
+    for (guint p = 0; p < GST_VIDEO_INFO_N_PLANES(&info); ++p)
+        if (GST_VIDEO_INFO_PLANE_STRIDE(&info, p) < 0 ||
+            GST_VIDEO_INFO_PLANE_STRIDE(&info, p) > std::numeric_limits<LONG>::max())
+            return {};
+    ComPtr<IVideoFrame> frame;
+    if (FAILED(CoCreateInstance(CLSID_CVideoFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IVideoFrame, frame.PutVoid())))
+        return {};
+    bool made = SUCCEEDED(frame->SetColorSpace(code)) && SUCCEEDED(frame->SetWidth(static_cast<LONG>(width))) &&
+                SUCCEEDED(frame->SetHeight(static_cast<LONG>(height))) &&
+                SUCCEEDED(frame->SetAspectRatioX(static_cast<LONG>(width))) &&
+                SUCCEEDED(frame->SetAspectRatioY(static_cast<LONG>(height)));
+    for (guint p = 0; made && p < GST_VIDEO_INFO_N_PLANES(&info); ++p)
+        made = SUCCEEDED(frame->SetStride(static_cast<LONG>(p), GST_VIDEO_INFO_PLANE_STRIDE(&info, p)));
+    if (!made)
+        return {};
+    return frame;
 }
 
 ComPtr<IVideoFrame> NewFrameLike(const GstVideoInfo& info)
@@ -154,27 +189,19 @@ ComPtr<IVideoFrame> NewFrameLike(const GstVideoInfo& info)
         if (bytes > std::numeric_limits<LONG>::max())
             return {};
     }
-    ComPtr<IVideoFrame> frame;
-    if (FAILED(CoCreateInstance(CLSID_CVideoFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IVideoFrame, frame.PutVoid())))
-        return {};
-    bool made = SUCCEEDED(frame->SetColorSpace(code)) && SUCCEEDED(frame->SetWidth(static_cast<LONG>(width))) &&
-                SUCCEEDED(frame->SetHeight(static_cast<LONG>(height))) &&
-                SUCCEEDED(frame->SetAspectRatioX(static_cast<LONG>(width))) &&
-                SUCCEEDED(frame->SetAspectRatioY(static_cast<LONG>(height)));
-    for (guint p = 0; made && p < GST_VIDEO_INFO_N_PLANES(&info); ++p)
-        made = SUCCEEDED(frame->SetStride(static_cast<LONG>(p), GST_VIDEO_INFO_PLANE_STRIDE(&info, p)));
-    if (!made || FAILED(frame->AllocateBuffer(static_cast<LONG>(bytes))))
+    ComPtr<IVideoFrame> frame = NewShapedFrame(info);
+    if (!frame || FAILED(frame->AllocateBuffer(static_cast<LONG>(bytes))))
         return {};
     return frame;
 }
 
-ComPtr<IVideoFrame> NewFrameOver(const GstVideoInfo& info, BYTE* pData, gsize nBytes)
+bool LendMemory(IVideoFrame* pFrame, const GstVideoInfo& info, BYTE* pData, gsize nBytes)
 {
     const LONG code = CodeOfVideoFormat(GST_VIDEO_INFO_FORMAT(&info));
     const gint64 width = GST_VIDEO_INFO_WIDTH(&info), height = GST_VIDEO_INFO_HEIGHT(&info);
-    if (code == 0 || !pData || width <= 0 || height <= 0 || width > std::numeric_limits<LONG>::max() ||
-        height > std::numeric_limits<LONG>::max() || nBytes > static_cast<gsize>(std::numeric_limits<LONG>::max()))
-        return {};
+    if (!pFrame || code == 0 || !pData || width <= 0 || height <= 0 ||
+        nBytes > static_cast<gsize>(std::numeric_limits<LONG>::max()))
+        return false;
     const auto bytes = static_cast<gint64>(nBytes);
     for (guint p = 0; p < GST_VIDEO_INFO_N_PLANES(&info); ++p) {
         const gint64 stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, p);
@@ -183,25 +210,14 @@ ComPtr<IVideoFrame> NewFrameOver(const GstVideoInfo& info, BYTE* pData, gsize nB
         const gsize offset = GST_VIDEO_INFO_PLANE_OFFSET(&info, p);
         // Every quantity below LONG's range, so the products stay inside 64 bits.
         if (stride < rowBytes || stride > std::numeric_limits<LONG>::max() || offset >= nBytes ||
-            static_cast<gint64>(offset) + (rows - 1) * stride + rowBytes > bytes)
-            return {};
+            height > std::numeric_limits<LONG>::max() || static_cast<gint64>(offset) + (rows - 1) * stride + rowBytes > bytes)
+            return false;
     }
-    ComPtr<IVideoFrame> frame;
-    if (FAILED(CoCreateInstance(CLSID_CVideoFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IVideoFrame, frame.PutVoid())))
-        return {};
-    ComPtr<IBorrowedBuffer> borrower = frame.Query<IBorrowedBuffer>();
-    bool made = borrower && SUCCEEDED(frame->SetColorSpace(code)) && SUCCEEDED(frame->SetWidth(static_cast<LONG>(width))) &&
-                SUCCEEDED(frame->SetHeight(static_cast<LONG>(height))) &&
-                SUCCEEDED(frame->SetAspectRatioX(static_cast<LONG>(width))) &&
-                SUCCEEDED(frame->SetAspectRatioY(static_cast<LONG>(height)));
-    for (guint p = 0; made && p < GST_VIDEO_INFO_N_PLANES(&info); ++p)
-        made = SUCCEEDED(frame->SetStride(static_cast<LONG>(p), GST_VIDEO_INFO_PLANE_STRIDE(&info, p)));
-    made = made && SUCCEEDED(borrower->BorrowBuffer(pData, static_cast<LONG>(bytes)));
-    for (guint p = 0; made && p < GST_VIDEO_INFO_N_PLANES(&info); ++p)
-        made = SUCCEEDED(frame->SetPlane(static_cast<LONG>(p), pData + GST_VIDEO_INFO_PLANE_OFFSET(&info, p)));
-    if (!made)
-        return {};
-    return frame;
+    const ComPtr<IBorrowedBuffer> borrower = ComPtr<IVideoFrame>::Retain(pFrame).Query<IBorrowedBuffer>();
+    bool lent = borrower && SUCCEEDED(borrower->BorrowBuffer(pData, static_cast<LONG>(bytes)));
+    for (guint p = 0; lent && p < GST_VIDEO_INFO_N_PLANES(&info); ++p)
+        lent = SUCCEEDED(pFrame->SetPlane(static_cast<LONG>(p), pData + GST_VIDEO_INFO_PLANE_OFFSET(&info, p)));
+    return lent;
 }
 
 bool CopyToFrame(const GstVideoFrame& source, IVideoFrame* pTarget) noexcept

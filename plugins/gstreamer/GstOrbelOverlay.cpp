@@ -32,6 +32,10 @@ struct _GstOrbelOverlay {
     // The output path taken last (0 none yet, 1 into the background, 2 into a copy), so
     // that a change of path is logged once.
     int m_nPath;
+    // The background pad's repeat-after-eos, kept by its notify signal (read and written
+    // with g_atomic_int_*), so that the streaming thread does not look the property up
+    // for each buffer.
+    gint m_nBackgroundRepeats;
 };
 
 static void gst_orbel_overlay_child_proxy_init(gpointer iface, gpointer);
@@ -306,10 +310,17 @@ void NotePath(GstOrbelOverlay* self, int nPath)
 // The background's own memory when it can be drawn into; otherwise output buffers over
 // frames of the components, into which the background is copied and drawn over; the base
 // class's buffers when none can be made.
+// The background pad's current buffer is read here although GstVideoAggregator documents
+// gst_video_aggregator_pad_get_current_buffer for aggregate_frames and prepare_frame: by
+// this call the buffers of the output have been chosen and taken off the pads' queues
+// (gst_aggregator_pad_peek_buffer gives the next one, or none), and the documented
+// samples-selected signal with gst_aggregator_peek_next_sample comes only after this
+// call, too late to choose the output buffer (GStreamer 1.22).
 GstFlowReturn CreateOutputBuffer(GstVideoAggregator* vagg, GstBuffer** outbuf)
 {
     GstOrbelOverlay* self = Self(vagg);
-    if (BackgroundCanBeDrawnInPlace(self->m_pBackground, vagg->info, OutputEnd(vagg)) &&
+    const bool repeats = g_atomic_int_get(&self->m_nBackgroundRepeats) != 0;
+    if (BackgroundCanBeDrawnInPlace(self->m_pBackground, vagg->info, OutputEnd(vagg), repeats) &&
         (*outbuf = self->m_pDrawer->NewOutputBufferOver(self->m_pBackground))) {
         NotePath(self, 1);
         return GST_FLOW_OK;
@@ -318,6 +329,13 @@ GstFlowReturn CreateOutputBuffer(GstVideoAggregator* vagg, GstBuffer** outbuf)
     if ((*outbuf = self->m_pDrawer->NewOutputBuffer(vagg->info)))
         return GST_FLOW_OK;
     return GST_VIDEO_AGGREGATOR_CLASS(gst_orbel_overlay_parent_class)->create_output_buffer(vagg, outbuf);
+}
+
+void NoteBackgroundRepeats(GObject* pad, GParamSpec*, gpointer data)
+{
+    gboolean repeats = FALSE;
+    g_object_get(pad, "repeat-after-eos", &repeats, nullptr);
+    g_atomic_int_set(&Self(data)->m_nBackgroundRepeats, repeats ? 1 : 0);
 }
 
 GstVideoAggregatorPad* AddPad(GstOrbelOverlay* self, GstStaticPadTemplate* templ, GType type)
@@ -425,5 +443,8 @@ static void gst_orbel_overlay_init(GstOrbelOverlay* self)
     self->m_pDrawer = new COverlayDrawer();
     self->m_nPath = 0;
     self->m_pBackground = AddPad(self, &g_backgroundTemplate, GST_TYPE_VIDEO_AGGREGATOR_PAD);
+    g_signal_connect_object(self->m_pBackground, "notify::repeat-after-eos", G_CALLBACK(NoteBackgroundRepeats), self,
+                            static_cast<GConnectFlags>(0));
+    NoteBackgroundRepeats(G_OBJECT(self->m_pBackground), nullptr, self);
     self->m_pOverlay = AddPad(self, &g_overlayTemplate, GST_TYPE_ORBEL_OVERLAY_PAD);
 }
