@@ -20,10 +20,10 @@ enum class TransitionShape : int32_t {
     Dissolve,    // each pixel at a random moment
     Wipe,        // a straight edge crosses the picture
     SmoothWipe,  // a wide soft edge crosses the picture
-    Slices,      // ten slices wiped one after the other
+    Slices,      // ten slices filled by a passing wave
     Wind,        // a soft edge, ragged per row or column
-    CornerWipe,  // a rectangle grows from a corner
-    Diagonal,    // a soft diagonal edge crosses from a corner
+    CornerWipe,  // the first picture shrinks into a corner
+    Diagonal,    // the first picture withdraws into a corner, soft-edged
     BarsOpen,    // a band through the middle widens
     BarsClose,   // the edges close in on the middle
     CircleOpen,  // a circle grows from the middle
