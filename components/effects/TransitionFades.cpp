@@ -35,8 +35,10 @@ void RenderFade(const TransitionKind& kind, const CTransitionCanvas& canvas)
         MixUniform(canvas, y, canvas.From(y), canvas.To(y), share);
 }
 
-// Opaque black or white: the first half fades the first picture to it, the second half
-// fades it to the second picture.
+// Through opaque black or white: the first picture's share (1 - p)(1 - S(p / 0.2)) is
+// gone by p = 0.2, the second's p S(p / 0.8) grows all the way, the colour has the rest
+// (S the smoothstep). While both pictures show, they are mixed first and the colour
+// mixed in after, over the output row.
 void RenderFadeThrough(const TransitionKind& kind, const CTransitionCanvas& canvas)
 {
     static constexpr BYTE kBlack[4] = {0, 0, 0, 255};
@@ -44,11 +46,14 @@ void RenderFadeThrough(const TransitionKind& kind, const CTransitionCanvas& canv
     const std::span<const BYTE> solid =
         canvas.Scratch().Solid(kind.m_nVariant == TransitionVariant::White ? kWhite : kBlack, canvas.Width());
     const double p = canvas.Progress();
+    const double first = (1 - p) * (1 - Smoothstep(p / 0.2)), second = p * Smoothstep(p / 0.8);
     for (LONG y = 0; y < canvas.Height(); ++y) {
-        if (p < 0.5)
-            MixUniform(canvas, y, canvas.From(y), solid, 2 * p);
-        else
-            MixUniform(canvas, y, solid, canvas.To(y), 2 * p - 1);
+        if (WeightOf(first) == 0) {
+            MixUniform(canvas, y, solid, canvas.To(y), second);
+        } else {
+            MixUniform(canvas, y, canvas.From(y), canvas.To(y), second / (first + second));
+            MixUniform(canvas, y, solid, canvas.Out(y), first + second);
+        }
     }
 }
 

@@ -146,7 +146,7 @@ Picture Pattern(LONG width, LONG height, int seed)
 // CRC. When it changes, the per-kind list printed tells which kinds did.
 TEST_F(Transitions, HalfwayChecksumsAreTheGoldenOnes)
 {
-    constexpr uint32_t kGolden = 0x2f4de6e0u;
+    constexpr uint32_t kGolden = 0x9b9fe9e4u;
     const Picture overlay = Pattern(37, 23, 0), from = Pattern(37, 23, 1), to = Pattern(37, 23, 2);
     uint32_t folded = 0;
     std::ostringstream each;
@@ -203,13 +203,16 @@ TEST_F(Transitions, LookTheWayTheirNamesSay)
     }
 }
 
-TEST_F(Transitions, FadeBlackIsOpaqueBlackHalfwayAndDissolvePicksWholePixels)
+// At p = 0.2 the fade to black has left the first picture behind: opaque black with the
+// second picture's share p S(p / 0.8) = 1 / 32, a weight of 8.
+TEST_F(Transitions, FadeBlackIsOpaqueBlackAtAFifthAndDissolvePicksWholePixels)
 {
     std::mt19937 random(5);
     const Picture from = RandomPicture(40, 30, random), to = RandomPicture(40, 30, random);
-    const Picture black = Draw(13, 0.5, from, from, to);
+    const Picture black = Draw(13, 0.2, from, from, to);
+    ASSERT_EQ(to.m_oPixels.size(), black.m_oPixels.size());
     for (std::size_t i = 0; i < black.m_oPixels.size(); ++i)
-        ASSERT_EQ(i % 4 == 3 ? 255 : 0, black.m_oPixels[i]) << "byte " << i;
+        ASSERT_EQ(((i % 4 == 3 ? 255 : 0) * 248 + to.m_oPixels[i] * 8 + 128) >> 8, black.m_oPixels[i]) << "byte " << i;
     const Picture dissolved = Draw(26, 0.5, from, from, to);
     int second = 0;
     for (std::size_t i = 0; i < dissolved.m_oPixels.size(); i += 4) {
