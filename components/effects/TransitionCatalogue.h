@@ -57,8 +57,8 @@ enum class TransitionVariant : int32_t {
     Black,
     White,
     Linear, // weight p
-    Fast,   // weight 1 - (1 - p)^3: quick at first
-    Slow,   // weight p^3: slow at first
+    Fast,   // share 1 - (1 - p)^(1 + ln(1 + d)), d a byte's difference over 255
+    Slow,   // share 1 - (1 - p)^(1 + ln(2 - d))
 };
 
 struct TransitionKind {

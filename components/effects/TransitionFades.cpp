@@ -3,22 +3,56 @@
 #include "TransitionFamilies.h"
 #include "TransitionGeometry.h"
 
+#include "pixels/DifferenceMixRow.h"
+
 #include <config/Numbers.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace TransitionGeometry;
 
 namespace {
 
-double FadeShare(TransitionVariant pace, double p) noexcept
+// The second picture's share in a byte where the pictures differ by d (0 ... 1) at p:
+// 1 - (1 - p)^e, e = 1 + ln(1 + d) for the fast fade, 1 + ln(2 - d) for the slow one:
+// both run ahead of p, the fast fade most where the pictures differ most, the slow one
+// most where they differ least.
+double PacedShare(TransitionVariant pace, double p, double d) noexcept
 {
-    switch (pace) {
-    case TransitionVariant::Fast:
-        return 1 - (1 - p) * (1 - p) * (1 - p);
-    case TransitionVariant::Slow:
-        return p * p * p;
-    default:
-        return p;
+    const double exponent = 1 + std::log(pace == TransitionVariant::Fast ? 1 + d : 2 - d);
+    return 1 - std::pow(1 - p, exponent);
+}
+
+int16_t Coefficient(double value) noexcept
+{
+    return static_cast<int16_t>(std::clamp(VideoOverlay::SaturateToInt32(std::round(value)), -32768, 32767));
+}
+
+// The least-squares quadratic c0 + c1 t + c2 t^2 in t = d / 256 through the weights
+// (0 ... 256) of the 256 differences, in the kernel's fixed point.
+DifferenceWeights PacedWeights(TransitionVariant pace, double p) noexcept
+{
+    double moments[5] = {}, sums[3] = {};
+    for (int d = 0; d < 256; ++d) {
+        const double t = d / 256.0, w = 256 * PacedShare(pace, p, d / 255.0);
+        double power = 1;
+        for (int k = 0; k < 5; ++k, power *= t) {
+            moments[k] += power;
+            if (k < 3)
+                sums[k] += power * w;
+        }
     }
+    // Cramer's rule on the normal equations M c = sums, M[i][j] = moments[i + j].
+    const auto det = [&](const double (&c0)[3], const double (&c1)[3], const double (&c2)[3]) {
+        return c0[0] * (c1[1] * c2[2] - c1[2] * c2[1]) - c1[0] * (c0[1] * c2[2] - c0[2] * c2[1]) +
+               c2[0] * (c0[1] * c1[2] - c0[2] * c1[1]);
+    };
+    const double m0[3] = {moments[0], moments[1], moments[2]}, m1[3] = {moments[1], moments[2], moments[3]},
+                 m2[3] = {moments[2], moments[3], moments[4]};
+    const double whole = det(m0, m1, m2);
+    const double c0 = det(sums, m1, m2) / whole, c1 = det(m0, sums, m2) / whole, c2 = det(m0, m1, sums) / whole;
+    return {Coefficient(64 * c0), Coefficient(128 * c1), Coefficient(128 * c2)};
 }
 
 void MixUniform(const CTransitionCanvas& canvas, LONG y, std::span<const BYTE> a, std::span<const BYTE> b, double share)
@@ -28,11 +62,20 @@ void MixUniform(const CTransitionCanvas& canvas, LONG y, std::span<const BYTE> a
 
 } // namespace
 
+// Linear: one share p for every pixel. Fast and slow: each byte at its own pace, by how
+// much the pictures differ there (PacedShare); both ends are exact.
 void RenderFade(const TransitionKind& kind, const CTransitionCanvas& canvas)
 {
-    const double share = FadeShare(kind.m_nVariant, canvas.Progress());
+    const double p = canvas.Progress();
+    if (kind.m_nVariant == TransitionVariant::Linear || !(p > 0 && p < 1)) {
+        for (LONG y = 0; y < canvas.Height(); ++y)
+            MixUniform(canvas, y, canvas.From(y), canvas.To(y), p);
+        return;
+    }
+    const DifferenceWeights weights = PacedWeights(kind.m_nVariant, p);
+    const DifferenceMixRowFunction mix = SelectDifferenceMix().m_pMix;
     for (LONG y = 0; y < canvas.Height(); ++y)
-        MixUniform(canvas, y, canvas.From(y), canvas.To(y), share);
+        mix(canvas.From(y), canvas.To(y), weights, canvas.Out(y));
 }
 
 // Through opaque black or white: the first picture's share (1 - p)(1 - S(p / 0.2)) is
