@@ -20,7 +20,7 @@ constexpr TransitionKind kKinds[] = {
     {9, "slidedown", "Both pictures slide down: the first leaves at the bottom as the second enters from the top.", S::Slide, V::Down},
     {10, "circlecrop", "A circular window on the first picture closes on the middle over black, then opens on the second.", S::CircleCrop, V::Black},
     {11, "rectcrop", "A rectangular window on the first picture closes on the middle over black, then opens on the second.", S::RectCrop, V::Black},
-    {12, "distance", "Pixels change over in the order of how much the two pictures differ there, the most alike first.", S::Distance, V::None},
+    {12, "distance", "The pictures fade evenly while the second takes pixels whole in the order of how much they differ there, the most different first.", S::Distance, V::None},
     {13, "fadeblack", "The first picture fades quickly to black (gone by a fifth of the way), out of which the second grows until the end.", S::FadeThrough, V::Black},
     {14, "fadewhite", "The first picture fades quickly to white (gone by a fifth of the way), out of which the second grows until the end.", S::FadeThrough, V::White},
     {15, "radial", "A clock hand sweeps once around the middle, clockwise from twelve, the second picture behind it.", S::Radial, V::None},

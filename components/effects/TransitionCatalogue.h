@@ -16,7 +16,7 @@ enum class TransitionShape : int32_t {
     Fade,        // the whole picture mixed by one weight
     FadeThrough, // through a plain colour
     FadeGrays,   // through the grey pictures
-    Distance,    // each pixel at a moment set by how much the pictures differ there
+    Distance,    // a fade in which pixels jump whole, the most different first
     Dissolve,    // each pixel at a random moment
     Wipe,        // a straight edge crosses the picture
     SmoothWipe,  // a wide soft edge crosses the picture

@@ -4,6 +4,7 @@
 #include "TransitionGeometry.h"
 
 #include "pixels/DifferenceMixRow.h"
+#include "pixels/DistanceSnapRow.h"
 
 #include <config/Numbers.h>
 
@@ -123,12 +124,20 @@ void RenderFadeGrays(const TransitionKind&, const CTransitionCanvas& canvas)
     }
 }
 
+// A pixel whose colours lie further apart than the limit L(p) (in Euclidean distance over
+// blue, green and red, 255 a unit) takes the second picture whole; the others fade
+// evenly by p. L(p) = 1 - p from p = 1/4 on, so the most different pixels go first; below
+// 1/4 it rises to sqrt 3, the largest distance, at p = 0, so that the transition starts
+// from the first picture alone and no pixel jumps at the start.
 void RenderDistance(const TransitionKind&, const CTransitionCanvas& canvas)
 {
-    // DistanceMixRow's level runs from 0 (nothing changed) to 256 x (255 + 64) (all).
-    const int32_t level = VideoOverlay::SaturateToInt32(canvas.Progress() * (256.0 * (255 + 64)) + 0.5);
+    constexpr double kSqrt3 = 1.73205080756887729353;
+    const double p = canvas.Progress();
+    const double limit = 255 * (1 - p + (kSqrt3 - 1) * Clamp01(1 - 4 * p));
+    const int64_t squared = VideoOverlay::SaturateToInt32(std::floor(limit * limit));
+    const int32_t weight = WeightOf(p);
     for (LONG y = 0; y < canvas.Height(); ++y)
-        DistanceMixRow(canvas.From(y), canvas.To(y), level, canvas.Out(y));
+        DistanceSnapRow(canvas.From(y), canvas.To(y), weight, p >= 1 ? -1 : squared, canvas.Out(y));
 }
 
 void RenderDissolve(const TransitionKind&, const CTransitionCanvas& canvas)

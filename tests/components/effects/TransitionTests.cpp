@@ -146,7 +146,7 @@ Picture Pattern(LONG width, LONG height, int seed)
 // CRC. When it changes, the per-kind list printed tells which kinds did.
 TEST_F(Transitions, HalfwayChecksumsAreTheGoldenOnes)
 {
-    constexpr uint32_t kGolden = 0x2801b89cu;
+    constexpr uint32_t kGolden = 0x5c967d3au;
     const Picture overlay = Pattern(37, 23, 0), from = Pattern(37, 23, 1), to = Pattern(37, 23, 2);
     uint32_t folded = 0;
     std::ostringstream each;
@@ -162,7 +162,11 @@ TEST_F(Transitions, HalfwayChecksumsAreTheGoldenOnes)
              << std::right << " 0x" << std::hex << std::setw(8) << std::setfill('0') << crc << std::dec
              << std::setfill(' ') << "\n";
         EXPECT_NE(from, halfway) << kind.m_sName << " has changed nothing halfway";
-        EXPECT_NE(to, halfway) << kind.m_sName << " is done halfway";
+        // Every pixel of the two patterns lies more than half the largest distance apart
+        // (their reds differ by 200): the distance fade has taken them all by p = 0.5.
+        if (kind.m_nShape != TransitionShape::Distance) {
+            EXPECT_NE(to, halfway) << kind.m_sName << " is done halfway";
+        }
     }
     EXPECT_EQ(kGolden, folded) << "folded 0x" << std::hex << folded << std::dec << "; per kind:\n" << each.str();
 }
@@ -222,6 +226,34 @@ TEST_F(Transitions, FadeBlackIsOpaqueBlackAtAFifthAndDissolvePicksWholePixels)
         second += isTo && !isFrom;
     }
     EXPECT_NEAR(600, second, 80) << "about half of 1200 pixels";
+}
+
+// The distance fade: a pixel whose colours lie more than 255 (1 - p) apart takes the
+// second picture whole from p = 1/4 on, the others fade evenly; before 1/4 the limit
+// rises toward the largest distance, which no pixel passes at p = 0.
+TEST_F(Transitions, DistanceTakesTheMostDifferentPixelsWholeFirst)
+{
+    struct Case {
+        double m_dProgress;
+        int m_nApart; // the red difference of the pixel
+        bool m_bWhole;
+    };
+    const Case cases[] = {
+        {0.5, 128, true},  {0.5, 127, false},  {0.75, 64, true}, {0.75, 63, false},
+        {0.25, 192, true}, {0.25, 191, false}, {0.1, 245, false},
+    };
+    const Picture from{1, 1, {10, 10, 10, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "p = " << c.m_dProgress << ", " << c.m_nApart << " apart");
+        const Picture to{1, 1, {10, 10, BYTE(10 + c.m_nApart), 200}};
+        const unsigned w = c.m_bWhole ? 256 : unsigned(c.m_dProgress * 256 + 0.5);
+        const Picture made = Draw(12, c.m_dProgress, from, from, to);
+        ASSERT_EQ(4u, made.m_oPixels.size());
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_EQ((from.m_oPixels[channel] * (256 - w) + to.m_oPixels[channel] * w + 128) >> 8,
+                      made.m_oPixels[channel])
+                << "channel " << channel;
+    }
 }
 
 TEST_F(Transitions, InputsOfOtherSizesArePlacedAtTheCornerAndClipped)
