@@ -45,7 +45,7 @@ constexpr TransitionKind kKinds[] = {
     {34, "vuslice", "A wave runs upward from the bottom over ten horizontal slices, each filling with the second picture from its top edge, hard-edged.", S::Slices, V::Up},
     {35, "vdslice", "A wave runs downward from the top over ten horizontal slices, each filling with the second picture from its bottom edge, hard-edged.", S::Slices, V::Down},
     {36, "hblur", "The first picture blurs sideways while it mixes into the second, which comes back into focus.", S::Blur, V::Horizontal},
-    {37, "fadegrays", "The first picture fades to grey, its grey to the second's grey, and that to the second in colour.", S::FadeGrays, V::None},
+    {37, "fadegrays", "The first picture turns grey quickly as it fades out; the second fades in grey and slowly takes on its colours.", S::FadeGrays, V::None},
     {38, "wipetl", "The first picture shrinks into the top-left corner as a rectangle, the second picture around it.", S::CornerWipe, V::TopLeft},
     {39, "wipetr", "The first picture shrinks into the top-right corner as a rectangle, the second picture around it.", S::CornerWipe, V::TopRight},
     {40, "wipebl", "The first picture shrinks into the bottom-left corner as a rectangle, the second picture around it.", S::CornerWipe, V::BottomLeft},

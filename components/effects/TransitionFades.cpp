@@ -5,6 +5,7 @@
 
 #include "pixels/DifferenceMixRow.h"
 #include "pixels/DistanceSnapRow.h"
+#include "pixels/MeanGreyRow.h"
 
 #include <config/Numbers.h>
 
@@ -101,26 +102,22 @@ void RenderFadeThrough(const TransitionKind& kind, const CTransitionCanvas& canv
     }
 }
 
-// Thirds: the first picture to its grey, that grey to the second's grey, that to the
-// second picture.
+// Through the grey pictures (the mean of each pixel's colours), at the pace of the fades
+// through a colour: the first picture turns grey by S(p / 0.2) while its share falls as
+// 1 - p, the second rises as p while turning from grey to colour by S(p / 0.8).
 void RenderFadeGrays(const TransitionKind&, const CTransitionCanvas& canvas)
 {
     CTransitionScratch& scratch = canvas.Scratch();
-    const std::span<BYTE> fromGrey = scratch.Row(0, canvas.Width());
-    const std::span<BYTE> toGrey = scratch.Row(1, canvas.Width());
-    const double third = 3 * canvas.Progress();
+    const std::span<BYTE> first = scratch.Row(0, canvas.Width()), second = scratch.Row(1, canvas.Width());
+    const double p = canvas.Progress();
+    const int32_t greying = WeightOf(Smoothstep(p / 0.2)), colouring = WeightOf(Smoothstep(p / 0.8));
+    const TransitionRowKernels& kernels = canvas.Kernels();
     for (LONG y = 0; y < canvas.Height(); ++y) {
-        if (third < 1) {
-            GreyRow(canvas.From(y), fromGrey);
-            MixUniform(canvas, y, canvas.From(y), fromGrey, third);
-        } else if (third < 2) {
-            GreyRow(canvas.From(y), fromGrey);
-            GreyRow(canvas.To(y), toGrey);
-            MixUniform(canvas, y, fromGrey, toGrey, third - 1);
-        } else {
-            GreyRow(canvas.To(y), toGrey);
-            MixUniform(canvas, y, toGrey, canvas.To(y), third - 2);
-        }
+        MeanGreyRow(canvas.From(y), first);
+        kernels.m_pMixUniform(canvas.From(y), first, greying, first);
+        MeanGreyRow(canvas.To(y), second);
+        kernels.m_pMixUniform(second, canvas.To(y), colouring, second);
+        kernels.m_pMixUniform(first, second, WeightOf(p), canvas.Out(y));
     }
 }
 
