@@ -6,6 +6,7 @@
 #include <config/Numbers.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using namespace TransitionGeometry;
@@ -153,6 +154,28 @@ Travel VerticalFromCorner(TransitionVariant corner) noexcept
     return {false, bottom};
 }
 
+// weights[x] = the weight of smoothstep(v0 + step x), looked up in a table of 4096 steps
+// per unit (within 0.1 of the exact weight) from the argument in 24-bit fixed point, so
+// that a row costs integer steps only. |v0| and |step| at most 2.
+void FillSmoothRamp(std::span<uint16_t> weights, double v0, double step) noexcept
+{
+    constexpr int kSteps = 4096;
+    constexpr double kUnit = 1 << 24;
+    static const std::array<uint16_t, kSteps + 1> kTable = [] {
+        std::array<uint16_t, kSteps + 1> table{};
+        for (int i = 0; i <= kSteps; ++i)
+            table[static_cast<std::size_t>(i)] = WeightOf(Smoothstep(double(i) / kSteps));
+        return table;
+    }();
+    const int64_t start = VideoOverlay::SaturateToInt32(std::round(std::clamp(v0, -2.0, 2.0) * kUnit));
+    const int64_t delta = VideoOverlay::SaturateToInt32(std::round(std::clamp(step, -2.0, 2.0) * kUnit));
+    int64_t at = start;
+    for (uint16_t& weight : weights) {
+        weight = kTable[static_cast<std::size_t>(std::clamp<int64_t>(at >> 12, 0, kSteps))];
+        at += delta;
+    }
+}
+
 } // namespace
 
 // The first picture shrinks into the corner as a rectangle of (1 - p)(width + 1) by
@@ -179,19 +202,26 @@ void RenderCornerWipe(const TransitionKind& kind, const CTransitionCanvas& canva
 // pixel's distances from the corner's sides over the width and height (its index, so 0
 // at the corner), the second picture's share is smoothstep(u v + 2 p - 1), which is 0
 // everywhere at p = 0 (u v < 1) and 1 at p = 1. Along a row it is a smoothstep of a
-// linear ramp.
+// linear ramp, 0 and 1 exactly where the smoothstep is flat.
 void RenderDiagonal(const TransitionKind& kind, const CTransitionCanvas& canvas)
 {
     const Travel across = HorizontalFromCorner(kind.m_nVariant), down = VerticalFromCorner(kind.m_nVariant);
     const LONG width = canvas.Width(), height = canvas.Height();
-    const double base = 2 * canvas.Progress() - 1;
+    const double p = canvas.Progress();
+    if (!(p > 0 && p < 1)) {
+        // The ends exactly, whatever the fixed point's rounding over a very wide row.
+        for (LONG y = 0; y < height; ++y)
+            canvas.Kernels().m_pCopy(p >= 1 ? canvas.To(y) : canvas.From(y), canvas.Out(y));
+        return;
+    }
+    const double base = 2 * p - 1;
     const std::span<uint16_t> weights = canvas.Scratch().Weights(0, width);
     for (LONG y = 0; y < height; ++y) {
         const double v = LeadOf(down, y, height) / height, step = v / width;
         if (across.m_bFromFar)
-            FillRamp(weights, base + step * (width - 1), -step, true);
+            FillSmoothRamp(weights, base + step * (width - 1), -step);
         else
-            FillRamp(weights, base, step, true);
+            FillSmoothRamp(weights, base, step);
         canvas.Kernels().m_pMix(canvas.From(y), canvas.To(y), weights, canvas.Out(y));
     }
 }
