@@ -54,7 +54,7 @@ DifferenceWeights PacedWeights(TransitionVariant pace, double p) noexcept
                  m2[3] = {moments[2], moments[3], moments[4]};
     const double whole = det(m0, m1, m2);
     const double c0 = det(sums, m1, m2) / whole, c1 = det(m0, sums, m2) / whole, c2 = det(m0, m1, sums) / whole;
-    return {Coefficient(64 * c0), Coefficient(128 * c1), Coefficient(128 * c2)};
+    return {Coefficient(64 * c0), Coefficient(128 * c1), Coefficient(256 * c2)};
 }
 
 void MixUniform(const CTransitionCanvas& canvas, LONG y, std::span<const BYTE> a, std::span<const BYTE> b, double share)
@@ -112,11 +112,14 @@ void RenderFadeGrays(const TransitionKind&, const CTransitionCanvas& canvas)
     const double p = canvas.Progress();
     const int32_t greying = WeightOf(Smoothstep(p / 0.2)), colouring = WeightOf(Smoothstep(p / 0.8));
     const TransitionRowKernels& kernels = canvas.Kernels();
+    // Mixes by a weight of 0 or 256 would leave their rows as they are: skipped.
     for (LONG y = 0; y < canvas.Height(); ++y) {
         MeanGreyRow(canvas.From(y), first);
-        kernels.m_pMixUniform(canvas.From(y), first, greying, first);
+        if (greying < 256)
+            kernels.m_pMixUniform(canvas.From(y), first, greying, first);
         MeanGreyRow(canvas.To(y), second);
-        kernels.m_pMixUniform(second, canvas.To(y), colouring, second);
+        if (colouring > 0)
+            kernels.m_pMixUniform(second, canvas.To(y), colouring, second);
         kernels.m_pMixUniform(first, second, WeightOf(p), canvas.Out(y));
     }
 }

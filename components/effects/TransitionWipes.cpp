@@ -169,11 +169,33 @@ void FillSmoothRamp(std::span<uint16_t> weights, double v0, double step) noexcep
     }();
     const int64_t start = VideoOverlay::SaturateToInt32(std::round(std::clamp(v0, -2.0, 2.0) * kUnit));
     const int64_t delta = VideoOverlay::SaturateToInt32(std::round(std::clamp(step, -2.0, 2.0) * kUnit));
-    int64_t at = start;
-    for (uint16_t& weight : weights) {
-        weight = kTable[static_cast<std::size_t>(std::clamp<int64_t>(at >> 12, 0, kSteps))];
-        at += delta;
-    }
+    const auto indexAt = [&](std::size_t x) {
+        return static_cast<std::size_t>(std::clamp<int64_t>((start + delta * static_cast<int64_t>(x)) >> 12, 0, kSteps));
+    };
+    // indexAt is monotonic: the ends where the smoothstep is flat are found by bisection
+    // and filled.
+    const std::size_t count = weights.size();
+    const auto firstWhere = [&](auto holds) {
+        std::size_t low = 0, high = count;
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (holds(indexAt(middle)))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low;
+    };
+    const bool rising = delta >= 0;
+    const std::size_t begin = rising ? firstWhere([](std::size_t i) { return i > 0; })
+                                     : firstWhere([](std::size_t i) { return i < kSteps; });
+    const std::size_t end = rising ? firstWhere([](std::size_t i) { return i >= kSteps; })
+                                   : firstWhere([](std::size_t i) { return i == 0; });
+    const auto at = [&](std::size_t x) { return weights.begin() + static_cast<std::ptrdiff_t>(x); };
+    std::fill(at(0), at(begin), kTable[rising ? 0 : kSteps]);
+    for (std::size_t x = begin; x < end; ++x)
+        weights[x] = kTable[indexAt(x)];
+    std::fill(at(end), at(count), kTable[rising ? kSteps : 0]);
 }
 
 } // namespace

@@ -10,7 +10,21 @@ constexpr DifferenceMixKernel kKernels[] = {
 #if defined(__SSE2__)
     {"sse2", DifferenceMixRowSse2},
 #endif
+#if defined(ORBEL_DIFFERENCE_MIX_AVX2)
+    {"avx2", DifferenceMixRowAvx2},
+#endif
 };
+
+// The forms of the table this processor runs: all but the AVX2 one where it lacks AVX2.
+std::size_t UsableKernels() noexcept
+{
+#if defined(ORBEL_DIFFERENCE_MIX_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 ? std::size(kKernels) : std::size(kKernels) - 1;
+#else
+    return std::size(kKernels);
+#endif
+}
 
 int32_t MulHigh(int32_t x, int32_t y) noexcept { return (x * y) >> 16; }
 int32_t AddHeld(int32_t x, int32_t y) noexcept { return std::clamp(x + y, -32768, 32767); }
@@ -18,9 +32,8 @@ int32_t AddHeld(int32_t x, int32_t y) noexcept { return std::clamp(x + y, -32768
 uint32_t WeightOfDifference(uint32_t d, const DifferenceWeights& weights) noexcept
 {
     const int32_t t = static_cast<int32_t>(d << 7);
-    int32_t sum = AddHeld(weights.m_nBase, MulHigh(t, weights.m_nLinear));
-    sum = AddHeld(sum, MulHigh(2 * MulHigh(t, t), weights.m_nSquare));
-    sum = AddHeld(sum, 32);
+    const int32_t slope = AddHeld(weights.m_nLinear, MulHigh(t, weights.m_nSquare));
+    const int32_t sum = AddHeld(AddHeld(weights.m_nBase, MulHigh(t, slope)), 32);
     return static_cast<uint32_t>(std::clamp(sum >> 6, 0, 256));
 }
 
@@ -37,10 +50,10 @@ void DifferenceMixRowReference(std::span<const BYTE> a, std::span<const BYTE> b,
     }
 }
 
-std::span<const DifferenceMixKernel> DifferenceMixKernels() noexcept { return kKernels; }
+std::span<const DifferenceMixKernel> DifferenceMixKernels() noexcept { return {kKernels, UsableKernels()}; }
 
 const DifferenceMixKernel& SelectDifferenceMix() noexcept
 {
-    // SSE2 is the baseline of every target; the last form of the table is the fastest.
-    return std::end(kKernels)[-1];
+    // The last usable form of the table is the fastest.
+    return kKernels[UsableKernels() - 1];
 }

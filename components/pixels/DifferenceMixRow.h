@@ -5,10 +5,10 @@
 // For bytes a and b, d = |a - b| and t = d << 7 (d / 256 in 1/32768ths); with
 // mulhi(x, y) = floor(x y / 65536) and each sum held to -32768 ... 32767, the weight is
 //
-//   w = clamp((m_nBase + mulhi(t, m_nLinear) + mulhi(2 mulhi(t, t), m_nSquare) + 32) >> 6, 0, 256)
+//   w = clamp((m_nBase + mulhi(t, m_nLinear + mulhi(t, m_nSquare)) + 32) >> 6, 0, 256)
 //
-// (a quadratic in d / 256 whose coefficients are 64ths of a weight step, the linear one
-// halved and the square one halved again), and the byte is (a (256 - w) + b w + 128) >> 8.
+// (a quadratic c0 + c1 s + c2 s^2 in s = d / 256 with m_nBase = 64 c0, m_nLinear = 128 c1
+// and m_nSquare = 256 c2), and the byte is (a (256 - w) + b w + 128) >> 8.
 #pragma once
 
 #include <orbel/Platform.h>
@@ -33,12 +33,19 @@ void DifferenceMixRowReference(std::span<const BYTE> a, std::span<const BYTE> b,
 void DifferenceMixRowSse2(std::span<const BYTE> a, std::span<const BYTE> b, const DifferenceWeights& weights,
                           std::span<BYTE> out) noexcept;
 #endif
+// AVX2, 32 at a time: 64-bit Linux only, listed where the processor has it.
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
+#  define ORBEL_DIFFERENCE_MIX_AVX2 1
+void DifferenceMixRowAvx2(std::span<const BYTE> a, std::span<const BYTE> b, const DifferenceWeights& weights,
+                          std::span<BYTE> out) noexcept;
+#endif
 
 struct DifferenceMixKernel {
     const char* m_sName;
     DifferenceMixRowFunction m_pMix;
 };
-// Every form this build has, the reference first: what the tests compare.
+// Every form this build has and this processor runs, the reference first: what the
+// tests compare.
 std::span<const DifferenceMixKernel> DifferenceMixKernels() noexcept;
 // The fastest form.
 const DifferenceMixKernel& SelectDifferenceMix() noexcept;
