@@ -3,6 +3,7 @@
 #include "TransitionFamilies.h"
 #include "TransitionGeometry.h"
 
+#include "pixels/ColourMixRow.h"
 #include "pixels/DifferenceMixRow.h"
 #include "pixels/DistanceSnapRow.h"
 #include "pixels/MeanGreyRow.h"
@@ -82,24 +83,19 @@ void RenderFade(const TransitionKind& kind, const CTransitionCanvas& canvas)
 
 // Through opaque black or white: the first picture's share (1 - p)(1 - S(p / 0.2)) is
 // gone by p = 0.2, the second's p S(p / 0.8) grows all the way, the colour has the rest
-// (S the smoothstep). While both pictures show, they are mixed first and the colour
-// mixed in after, over the output row.
+// (S the smoothstep). Both ends are exact: weights 256 and 0 there.
 void RenderFadeThrough(const TransitionKind& kind, const CTransitionCanvas& canvas)
 {
-    static constexpr BYTE kBlack[4] = {0, 0, 0, 255};
-    static constexpr BYTE kWhite[4] = {255, 255, 255, 255};
-    const std::span<const BYTE> solid =
-        canvas.Scratch().Solid(kind.m_nVariant == TransitionVariant::White ? kWhite : kBlack, canvas.Width());
     const double p = canvas.Progress();
-    const double first = (1 - p) * (1 - Smoothstep(p / 0.2)), second = p * Smoothstep(p / 0.8);
-    for (LONG y = 0; y < canvas.Height(); ++y) {
-        if (WeightOf(first) == 0) {
-            MixUniform(canvas, y, solid, canvas.To(y), second);
-        } else {
-            MixUniform(canvas, y, canvas.From(y), canvas.To(y), second / (first + second));
-            MixUniform(canvas, y, solid, canvas.Out(y), first + second);
-        }
-    }
+    ColourMix mix;
+    mix.m_nFirst = WeightOf((1 - p) * (1 - Smoothstep(p / 0.2)));
+    mix.m_nSecond = WeightOf(p * Smoothstep(p / 0.8));
+    const BYTE level = kind.m_nVariant == TransitionVariant::White ? 255 : 0;
+    mix.m_nColour[0] = mix.m_nColour[1] = mix.m_nColour[2] = level;
+    mix.m_nColour[3] = 255;
+    const ColourMixRowFunction draw = SelectColourMix().m_pMix;
+    for (LONG y = 0; y < canvas.Height(); ++y)
+        draw(canvas.From(y), canvas.To(y), mix, canvas.Out(y));
 }
 
 // Through the grey pictures (the mean of each pixel's colours), at the pace of the fades

@@ -25,9 +25,8 @@ int64_t ModelWeight(int64_t d, const DifferenceWeights& k)
     const auto high = [](int64_t x, int64_t y) { return (x * y - ((x * y) % 65536 + 65536) % 65536) / 65536; };
     const auto held = [](int64_t v) { return std::clamp<int64_t>(v, -32768, 32767); };
     const int64_t t = d * 128;
-    int64_t sum = held(k.m_nBase + high(t, k.m_nLinear));
-    sum = held(sum + high(2 * high(t, t), k.m_nSquare));
-    sum = held(sum + 32);
+    const int64_t slope = held(k.m_nLinear + high(t, k.m_nSquare));
+    const int64_t sum = held(held(k.m_nBase + high(t, slope)) + 32);
     return std::clamp<int64_t>((sum - ((sum % 64) + 64) % 64) / 64, 0, 256);
 }
 

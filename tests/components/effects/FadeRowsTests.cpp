@@ -1,9 +1,12 @@
-// The plain row kernels of the fades: the mean grey and the distance fade's row.
+// The row kernels of the fades: the mean grey, the distance fade's row and the mix with a
+// plain colour (every form against its model).
+#include "pixels/ColourMixRow.h"
 #include "pixels/DistanceSnapRow.h"
 #include "pixels/MeanGreyRow.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -50,6 +53,41 @@ TEST(DistanceSnapRow, TakesPixelsBeyondTheLimitWholeAndMixesTheRest)
     EXPECT_EQ(a, out) << "weights below 0 count as 0";
     DistanceSnapRow(a, b, 999, 195075, out);
     EXPECT_EQ(b, out) << "weights above 256 count as 256";
+}
+
+// Weights as given, then as held; each form, in place too, on widths around its step.
+TEST(ColourMixRow, EveryFormMixesThePicturesAndTheColourByTheHeldWeights)
+{
+    struct Case {
+        int32_t m_nFirst, m_nSecond;
+        uint32_t m_nHeldFirst, m_nHeldSecond;
+    };
+    const Case cases[] = {{256, 0, 256, 0}, {0, 256, 0, 256}, {0, 0, 0, 0},       {100, 50, 100, 50},
+                          {200, 200, 200, 56}, {-5, 300, 0, 256}, {999, 7, 256, 0}, {3, -1, 3, 0}};
+    std::mt19937 random(23);
+    for (const ColourMixKernel& form : ColourMixKernels())
+        for (const Case& c : cases)
+            for (const std::size_t width : {std::size_t(0), std::size_t(1), std::size_t(3), std::size_t(4),
+                                            std::size_t(5), std::size_t(9), std::size_t(37)}) {
+                SCOPED_TRACE(testing::Message() << form.m_sName << " weights " << c.m_nFirst << ", " << c.m_nSecond
+                                                << " width " << width);
+                std::vector<BYTE> a(4 * width), b(4 * width);
+                for (std::size_t i = 0; i < a.size(); ++i)
+                    a[i] = BYTE(random()), b[i] = BYTE(random());
+                const ColourMix mix{c.m_nFirst, c.m_nSecond, {0, 255, 17, 255}};
+                std::vector<BYTE> out(a.size() + 8, 0x5A);
+                form.m_pMix(a, b, mix, std::span<BYTE>(out).first(a.size()));
+                const uint32_t rest = 256 - c.m_nHeldFirst - c.m_nHeldSecond;
+                for (std::size_t i = 0; i < a.size(); ++i)
+                    ASSERT_EQ((a[i] * c.m_nHeldFirst + b[i] * c.m_nHeldSecond + mix.m_nColour[i % 4] * rest + 128) >> 8,
+                              out[i])
+                        << "byte " << i;
+                for (std::size_t i = a.size(); i < out.size(); ++i)
+                    ASSERT_EQ(0x5A, out[i]) << "written past the row";
+                std::vector<BYTE> inPlace = a;
+                form.m_pMix(inPlace, b, mix, inPlace);
+                EXPECT_TRUE(std::equal(inPlace.begin(), inPlace.end(), out.begin())) << "over the first row";
+            }
 }
 
 } // namespace
