@@ -3,10 +3,11 @@
 #include "TransitionFamilies.h"
 #include "TransitionGeometry.h"
 
+#include "pixels/SmoothRampRow.h"
+
 #include <config/Numbers.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 using namespace TransitionGeometry;
@@ -154,32 +155,26 @@ Travel VerticalFromCorner(TransitionVariant corner) noexcept
     return {false, bottom};
 }
 
-// weights[x] = the weight of smoothstep(v0 + step x), looked up in a table of 4096 steps
-// per unit (within 0.1 of the exact weight) from the argument in 24-bit fixed point, so
-// that a row costs integer steps only. |v0| and |step| at most 2.
+// weights[x] = the weight of smoothstep(v0 + step x), within about 1 of the exact one:
+// the argument in 24-bit fixed point, the curve by SmoothRampRow. |v0| and |step| at
+// most 2.
 void FillSmoothRamp(std::span<uint16_t> weights, double v0, double step) noexcept
 {
-    constexpr int kSteps = 4096;
+    constexpr int32_t kLevels = 1024;
     constexpr double kUnit = 1 << 24;
-    static const std::array<uint16_t, kSteps + 1> kTable = [] {
-        std::array<uint16_t, kSteps + 1> table{};
-        for (int i = 0; i <= kSteps; ++i)
-            table[static_cast<std::size_t>(i)] = WeightOf(Smoothstep(double(i) / kSteps));
-        return table;
-    }();
     const int64_t start = VideoOverlay::SaturateToInt32(std::round(std::clamp(v0, -2.0, 2.0) * kUnit));
     const int64_t delta = VideoOverlay::SaturateToInt32(std::round(std::clamp(step, -2.0, 2.0) * kUnit));
-    const auto indexAt = [&](std::size_t x) {
-        return static_cast<std::size_t>(std::clamp<int64_t>((start + delta * static_cast<int64_t>(x)) >> 12, 0, kSteps));
+    const auto levelAt = [&](std::size_t x) {
+        return std::clamp<int64_t>((start + delta * static_cast<int64_t>(x)) >> 14, 0, kLevels);
     };
-    // indexAt is monotonic: the ends where the smoothstep is flat are found by bisection
+    // levelAt is monotonic: the ends where the smoothstep is flat are found by bisection
     // and filled.
     const std::size_t count = weights.size();
     const auto firstWhere = [&](auto holds) {
         std::size_t low = 0, high = count;
         while (low < high) {
             const std::size_t middle = low + (high - low) / 2;
-            if (holds(indexAt(middle)))
+            if (holds(levelAt(middle)))
                 high = middle;
             else
                 low = middle + 1;
@@ -187,15 +182,18 @@ void FillSmoothRamp(std::span<uint16_t> weights, double v0, double step) noexcep
         return low;
     };
     const bool rising = delta >= 0;
-    const std::size_t begin = rising ? firstWhere([](std::size_t i) { return i > 0; })
-                                     : firstWhere([](std::size_t i) { return i < kSteps; });
-    const std::size_t end = rising ? firstWhere([](std::size_t i) { return i >= kSteps; })
-                                   : firstWhere([](std::size_t i) { return i == 0; });
+    const std::size_t begin = rising ? firstWhere([](int64_t l) { return l > 0; })
+                                     : firstWhere([](int64_t l) { return l < kLevels; });
+    const std::size_t end = rising ? firstWhere([](int64_t l) { return l >= kLevels; })
+                                   : firstWhere([](int64_t l) { return l == 0; });
     const auto at = [&](std::size_t x) { return weights.begin() + static_cast<std::ptrdiff_t>(x); };
-    std::fill(at(0), at(begin), kTable[rising ? 0 : kSteps]);
-    for (std::size_t x = begin; x < end; ++x)
-        weights[x] = kTable[indexAt(x)];
-    std::fill(at(end), at(count), kTable[rising ? kSteps : 0]);
+    std::fill(at(0), at(begin), uint16_t(rising ? 0 : 256));
+    std::fill(at(end), at(count), uint16_t(rising ? 256 : 0));
+    // Between the ends the argument moves by at most 1 + |step| (2^24 + 2^25 units), so
+    // it fits 32 bits counted from the first pixel.
+    if (end > begin)
+        SelectSmoothRamp().m_pRamp(static_cast<int32_t>(start + delta * static_cast<int64_t>(begin)),
+                                   static_cast<int32_t>(delta), weights.subspan(begin, end - begin));
 }
 
 } // namespace

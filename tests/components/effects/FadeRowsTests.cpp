@@ -1,11 +1,13 @@
-// The row kernels of the fades: the mean grey, the distance fade's row and the mix with a
-// plain colour (every form against its model).
+// The row kernels of the fades and soft edges: the mean grey, the distance fade's row, the
+// mix with a plain colour and the smoothstep ramp (every form against its model).
 #include "pixels/ColourMixRow.h"
 #include "pixels/DistanceSnapRow.h"
 #include "pixels/MeanGreyRow.h"
+#include "pixels/SmoothRampRow.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -87,6 +89,39 @@ TEST(ColourMixRow, EveryFormMixesThePicturesAndTheColourByTheHeldWeights)
                 std::vector<BYTE> inPlace = a;
                 form.m_pMix(inPlace, b, mix, inPlace);
                 EXPECT_TRUE(std::equal(inPlace.begin(), inPlace.end(), out.begin())) << "over the first row";
+            }
+}
+
+// The ramp's weights against 256 (3 s^2 - 2 s^3) within 1, its flat ends and exact
+// points, and every form against the reference on rising, falling and flat rows.
+TEST(SmoothRampRow, GivesTheSmoothstepOfTheRampAndEveryFormTheReferencesWeights)
+{
+    std::vector<uint16_t> weights(1025);
+    SmoothRampRowReference(-(1 << 14), 1 << 14, weights); // s = i - 1
+    EXPECT_EQ(0, weights[0]) << "below the ramp";
+    EXPECT_EQ(0, weights[1]);
+    EXPECT_EQ(128, weights[513]);
+    EXPECT_EQ(256, weights[1024]);
+    for (std::size_t i = 1; i < weights.size(); ++i) {
+        const double s = std::min(1023.0, double(i) - 1) / 1024;
+        ASSERT_NEAR(256 * (3 * s * s - 2 * s * s * s), weights[i], 1.0) << "s = " << s;
+        ASSERT_GE(weights[i], weights[i - 1]) << "rising at " << i;
+    }
+    struct Case {
+        int32_t m_nFirst, m_nSlope;
+    };
+    const Case cases[] = {{0, 0}, {1 << 23, 0}, {-(1 << 20), 8738}, {1 << 24, -8738}, {(1 << 24) + 5, -1 << 20},
+                          {-3, 1 << 16}, {12345, 7}};
+    for (const SmoothRampKernel& form : SmoothRampKernels())
+        for (const Case& c : cases)
+            for (const std::size_t width : {std::size_t(0), std::size_t(1), std::size_t(7), std::size_t(8),
+                                            std::size_t(9), std::size_t(17), std::size_t(1920)}) {
+                std::vector<uint16_t> expected(width), made(width + 4, 0xBEEF);
+                SmoothRampRowReference(c.m_nFirst, c.m_nSlope, expected);
+                form.m_pRamp(c.m_nFirst, c.m_nSlope, std::span<uint16_t>(made).first(width));
+                ASSERT_TRUE(std::equal(expected.begin(), expected.end(), made.begin()))
+                    << form.m_sName << " first " << c.m_nFirst << " slope " << c.m_nSlope << " width " << width;
+                ASSERT_EQ(0xBEEF, made[width]) << "written past the row";
             }
 }
 
