@@ -6,7 +6,7 @@
 #include "pixels/ColourMixRow.h"
 #include "pixels/DifferenceMixRow.h"
 #include "pixels/DistanceSnapRow.h"
-#include "pixels/MeanGreyRow.h"
+#include "pixels/DesaturateRow.h"
 
 #include <config/Numbers.h>
 
@@ -107,16 +107,12 @@ void RenderFadeGrays(const TransitionKind&, const CTransitionCanvas& canvas)
     const std::span<BYTE> first = scratch.Row(0, canvas.Width()), second = scratch.Row(1, canvas.Width());
     const double p = canvas.Progress();
     const int32_t greying = WeightOf(Smoothstep(p / 0.2)), colouring = WeightOf(Smoothstep(p / 0.8));
-    const TransitionRowKernels& kernels = canvas.Kernels();
-    // Mixes by a weight of 0 or 256 would leave their rows as they are: skipped.
+    const DesaturateRowFunction desaturate = SelectDesaturate().m_pDesaturate;
+    const MixRowUniformFunction mix = canvas.Kernels().m_pMixUniform;
     for (LONG y = 0; y < canvas.Height(); ++y) {
-        MeanGreyRow(canvas.From(y), first);
-        if (greying < 256)
-            kernels.m_pMixUniform(canvas.From(y), first, greying, first);
-        MeanGreyRow(canvas.To(y), second);
-        if (colouring > 0)
-            kernels.m_pMixUniform(second, canvas.To(y), colouring, second);
-        kernels.m_pMixUniform(first, second, WeightOf(p), canvas.Out(y));
+        desaturate(canvas.From(y), greying, first);
+        desaturate(canvas.To(y), 256 - colouring, second);
+        mix(first, second, WeightOf(p), canvas.Out(y));
     }
 }
 

@@ -1,8 +1,8 @@
-// The row kernels of the fades and soft edges: the mean grey, the distance fade's row, the
+// The row kernels of the fades and soft edges: the move toward grey, the distance fade's row, the
 // mix with a plain colour and the smoothstep ramp (every form against its model).
 #include "pixels/ColourMixRow.h"
+#include "pixels/DesaturateRow.h"
 #include "pixels/DistanceSnapRow.h"
-#include "pixels/MeanGreyRow.h"
 #include "pixels/SmoothRampRow.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,9 @@
 
 namespace {
 
-TEST(MeanGreyRow, GivesTheRoundedMeanOfTheColoursAndKeepsAlpha)
+// At weight 256 the rounded mean of the colours, alpha kept; at 0 the row itself; every
+// form as the reference, in place too, at weights between.
+TEST(DesaturateRow, MovesTheColoursToTheirRoundedMeanAndKeepsAlpha)
 {
     struct Case {
         BYTE m_nPixel[4], m_nGrey;
@@ -22,14 +24,36 @@ TEST(MeanGreyRow, GivesTheRoundedMeanOfTheColoursAndKeepsAlpha)
         {{0, 0, 0, 7}, 0}, {{255, 255, 255, 0}, 255}, {{255, 0, 0, 255}, 85}, {{1, 0, 0, 9}, 0},
         {{1, 1, 0, 9}, 1}, {{10, 20, 40, 128}, 23}, {{0, 0, 254, 1}, 85},
     };
-    for (const Case& c : cases) {
-        std::vector<BYTE> row(c.m_nPixel, c.m_nPixel + 4), out(4);
-        MeanGreyRow(row, out);
-        EXPECT_EQ((std::vector<BYTE>{c.m_nGrey, c.m_nGrey, c.m_nGrey, c.m_nPixel[3]}), out)
-            << int(c.m_nPixel[0]) << "," << int(c.m_nPixel[1]) << "," << int(c.m_nPixel[2]);
-        MeanGreyRow(row, row);
-        EXPECT_EQ(out, row) << "in place";
-    }
+    for (const DesaturateKernel& form : DesaturateKernels())
+        for (const Case& c : cases) {
+            // Five copies, so that the vector forms see the pixel too.
+            std::vector<BYTE> row;
+            for (int i = 0; i < 5; ++i)
+                row.insert(row.end(), c.m_nPixel, c.m_nPixel + 4);
+            std::vector<BYTE> out(row.size());
+            form.m_pDesaturate(row, 256, out);
+            for (std::size_t i = 0; i < out.size(); ++i)
+                ASSERT_EQ(i % 4 == 3 ? c.m_nPixel[3] : c.m_nGrey, out[i]) << form.m_sName << " byte " << i;
+            form.m_pDesaturate(row, -4, out);
+            EXPECT_EQ(row, out) << form.m_sName << " at weight 0";
+        }
+    std::mt19937 random(31);
+    for (const DesaturateKernel& form : DesaturateKernels())
+        for (const int32_t weight : {1, 77, 128, 255, 999})
+            for (const std::size_t width : {std::size_t(0), std::size_t(1), std::size_t(3), std::size_t(4),
+                                            std::size_t(5), std::size_t(9), std::size_t(41)}) {
+                std::vector<BYTE> row(4 * width);
+                for (BYTE& b : row)
+                    b = BYTE(random());
+                std::vector<BYTE> expected(row.size()), made(row.size() + 8, 0x5A);
+                DesaturateRowReference(row, weight, expected);
+                form.m_pDesaturate(row, weight, std::span<BYTE>(made).first(row.size()));
+                ASSERT_TRUE(std::equal(expected.begin(), expected.end(), made.begin()))
+                    << form.m_sName << " weight " << weight << " width " << width;
+                ASSERT_EQ(0x5A, made[row.size()]) << "written past the row";
+                form.m_pDesaturate(row, weight, row);
+                ASSERT_EQ(expected, row) << form.m_sName << " in place";
+            }
 }
 
 // Pixels 3, 4 and 5 apart (squares 9, 16, 25) against limits between them.
