@@ -12,12 +12,12 @@
 void SmoothRampRowSse2(int32_t first, int32_t slope, std::span<uint16_t> weights) noexcept
 {
     const std::size_t count = weights.size(), vectorCount = count & ~std::size_t(7);
-    // Lanes hold first + slope i for i = 0 ... 7, then advance by 8 slopes; they wrap only
-    // past the row, whose values the caller keeps within 32 bits.
-    const uint32_t s = static_cast<uint32_t>(slope), f = static_cast<uint32_t>(first);
-    __m128i low = _mm_setr_epi32(int32_t(f), int32_t(f + s), int32_t(f + 2 * s), int32_t(f + 3 * s));
-    __m128i high = _mm_add_epi32(low, _mm_set1_epi32(int32_t(4 * s)));
-    const __m128i advance = _mm_set1_epi32(int32_t(8 * s));
+    // Lanes hold first + slope i for i = 0 ... 7, then advance by 8 slopes; past the row
+    // they may wrap (in the vector lanes, or the conversions here), unused.
+    const auto lane = [&](int64_t i) { return static_cast<int32_t>(first + int64_t(slope) * i); };
+    __m128i low = _mm_setr_epi32(lane(0), lane(1), lane(2), lane(3));
+    __m128i high = _mm_setr_epi32(lane(4), lane(5), lane(6), lane(7));
+    const __m128i advance = _mm_set1_epi32(static_cast<int32_t>(int64_t(slope) * 8));
     const __m128i top = _mm_set1_epi16(1023), low8 = _mm_set1_epi16(255);
     for (std::size_t i = 0; i < vectorCount; i += 8) {
         __m128i level = _mm_packs_epi32(_mm_srai_epi32(low, 14), _mm_srai_epi32(high, 14));
@@ -30,8 +30,7 @@ void SmoothRampRowSse2(int32_t first, int32_t slope, std::span<uint16_t> weights
         low = _mm_add_epi32(low, advance);
         high = _mm_add_epi32(high, advance);
     }
-    SmoothRampRowReference(static_cast<int32_t>(f + s * static_cast<uint32_t>(vectorCount)), slope,
-                           weights.subspan(vectorCount));
+    SmoothRampRowReference(lane(static_cast<int64_t>(vectorCount)), slope, weights.subspan(vectorCount));
 }
 
 #endif
