@@ -209,11 +209,21 @@ void RenderCornerWipe(const TransitionKind& kind, const CTransitionCanvas& canva
     const double left = 1 - canvas.Progress();
     const std::span<uint16_t> columns = canvas.Scratch().Weights(1, width);
     FillFromSide(columns, across, width, left * (width + 1.0), 1, 0.5, false);
+    // The weight row is remade only where the rows' coverage changes (the rectangle's
+    // edge row); rows it misses are the second picture's.
     const std::span<uint16_t> weights = canvas.Scratch().Weights(0, width);
+    uint32_t made = 257; // the coverage the weight row holds: none yet
     for (LONG y = 0; y < height; ++y) {
         const uint32_t row = WeightOf(EdgeCoverage(left * (height + 1.0) - (LeadOf(down, y, height) + 0.5)));
-        for (std::size_t x = 0; x < weights.size(); ++x)
-            weights[x] = static_cast<uint16_t>(256 - ((columns[x] * row + 128) >> 8));
+        if (row == 0) {
+            canvas.Kernels().m_pCopy(canvas.To(y), canvas.Out(y));
+            continue;
+        }
+        if (row != made) {
+            for (std::size_t x = 0; x < weights.size(); ++x)
+                weights[x] = static_cast<uint16_t>(256 - ((columns[x] * row + 128) >> 8));
+            made = row;
+        }
         canvas.Kernels().m_pMix(canvas.From(y), canvas.To(y), weights, canvas.Out(y));
     }
 }
