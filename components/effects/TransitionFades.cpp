@@ -6,7 +6,7 @@
 #include "pixels/ColourMixRow.h"
 #include "pixels/DifferenceMixRow.h"
 #include "pixels/DistanceSnapRow.h"
-#include "pixels/DesaturateRow.h"
+#include "pixels/GreyFadeRow.h"
 
 #include <config/Numbers.h>
 
@@ -100,20 +100,20 @@ void RenderFadeThrough(const TransitionKind& kind, const CTransitionCanvas& canv
 
 // Through the grey pictures (the mean of each pixel's colours), at the pace of the fades
 // through a colour: the first picture turns grey by S(p / 0.2) while its share falls as
-// 1 - p, the second rises as p while turning from grey to colour by S(p / 0.8).
+// 1 - p, the second rises as p while turning from grey to colour by S(p / 0.8). One pass
+// of the four weighted parts.
 void RenderFadeGrays(const TransitionKind&, const CTransitionCanvas& canvas)
 {
-    CTransitionScratch& scratch = canvas.Scratch();
-    const std::span<BYTE> first = scratch.Row(0, canvas.Width()), second = scratch.Row(1, canvas.Width());
     const double p = canvas.Progress();
-    const int32_t greying = WeightOf(Smoothstep(p / 0.2)), colouring = WeightOf(Smoothstep(p / 0.8));
-    const DesaturateRowFunction desaturate = SelectDesaturate().m_pDesaturate;
-    const MixRowUniformFunction mix = canvas.Kernels().m_pMixUniform;
-    for (LONG y = 0; y < canvas.Height(); ++y) {
-        desaturate(canvas.From(y), greying, first);
-        desaturate(canvas.To(y), 256 - colouring, second);
-        mix(first, second, WeightOf(p), canvas.Out(y));
-    }
+    const double greying = Smoothstep(p / 0.2), colouring = Smoothstep(p / 0.8);
+    GreyFadeWeights weights;
+    weights.m_nFirst = WeightOf((1 - p) * (1 - greying));
+    weights.m_nFirstGrey = WeightOf((1 - p) * greying);
+    weights.m_nSecond = WeightOf(p * colouring);
+    weights.m_nSecondGrey = 256 - weights.m_nFirst - weights.m_nFirstGrey - weights.m_nSecond;
+    const GreyFadeRowFunction fade = SelectGreyFade().m_pFade;
+    for (LONG y = 0; y < canvas.Height(); ++y)
+        fade(canvas.From(y), canvas.To(y), weights, canvas.Out(y));
 }
 
 // A pixel whose colours lie further apart than the limit L(p) (in Euclidean distance over

@@ -1,8 +1,8 @@
-// The row kernels of the fades and soft edges: the move toward grey, the distance fade's row, the
+// The row kernels of the fades and soft edges: the fade through grey, the distance fade's row, the
 // mix with a plain colour and the smoothstep ramp (every form against its model).
 #include "pixels/ColourMixRow.h"
-#include "pixels/DesaturateRow.h"
 #include "pixels/DistanceSnapRow.h"
+#include "pixels/GreyFadeRow.h"
 #include "pixels/SmoothRampRow.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +13,9 @@
 
 namespace {
 
-// At weight 256 the rounded mean of the colours, alpha kept; at 0 the row itself; every
-// form as the reference, in place too, at weights between.
-TEST(DesaturateRow, MovesTheColoursToTheirRoundedMeanAndKeepsAlpha)
+// Each weight alone gives its part: the pictures, or their greys (the rounded mean of the
+// colours, alpha kept).
+TEST(GreyFadeRow, EachWeightAloneGivesItsPictureOrItsGrey)
 {
     struct Case {
         BYTE m_nPixel[4], m_nGrey;
@@ -24,36 +24,69 @@ TEST(DesaturateRow, MovesTheColoursToTheirRoundedMeanAndKeepsAlpha)
         {{0, 0, 0, 7}, 0}, {{255, 255, 255, 0}, 255}, {{255, 0, 0, 255}, 85}, {{1, 0, 0, 9}, 0},
         {{1, 1, 0, 9}, 1}, {{10, 20, 40, 128}, 23}, {{0, 0, 254, 1}, 85},
     };
-    for (const DesaturateKernel& form : DesaturateKernels())
+    const BYTE other[4] = {200, 100, 50, 60};
+    for (const GreyFadeKernel& form : GreyFadeKernels())
         for (const Case& c : cases) {
             // Five copies, so that the vector forms see the pixel too.
-            std::vector<BYTE> row;
-            for (int i = 0; i < 5; ++i)
+            std::vector<BYTE> row, second;
+            for (int i = 0; i < 5; ++i) {
                 row.insert(row.end(), c.m_nPixel, c.m_nPixel + 4);
-            std::vector<BYTE> out(row.size());
-            form.m_pDesaturate(row, 256, out);
-            for (std::size_t i = 0; i < out.size(); ++i)
-                ASSERT_EQ(i % 4 == 3 ? c.m_nPixel[3] : c.m_nGrey, out[i]) << form.m_sName << " byte " << i;
-            form.m_pDesaturate(row, -4, out);
-            EXPECT_EQ(row, out) << form.m_sName << " at weight 0";
-        }
-    std::mt19937 random(31);
-    for (const DesaturateKernel& form : DesaturateKernels())
-        for (const int32_t weight : {1, 77, 128, 255, 999})
-            for (const std::size_t width : {std::size_t(0), std::size_t(1), std::size_t(3), std::size_t(4),
-                                            std::size_t(5), std::size_t(9), std::size_t(41)}) {
-                std::vector<BYTE> row(4 * width);
-                for (BYTE& b : row)
-                    b = BYTE(random());
-                std::vector<BYTE> expected(row.size()), made(row.size() + 8, 0x5A);
-                DesaturateRowReference(row, weight, expected);
-                form.m_pDesaturate(row, weight, std::span<BYTE>(made).first(row.size()));
-                ASSERT_TRUE(std::equal(expected.begin(), expected.end(), made.begin()))
-                    << form.m_sName << " weight " << weight << " width " << width;
-                ASSERT_EQ(0x5A, made[row.size()]) << "written past the row";
-                form.m_pDesaturate(row, weight, row);
-                ASSERT_EQ(expected, row) << form.m_sName << " in place";
+                second.insert(second.end(), other, other + 4);
             }
+            std::vector<BYTE> out(row.size());
+            for (int part = 0; part < 2; ++part) {
+                const GreyFadeWeights greyOnly = part == 0 ? GreyFadeWeights{0, 256, 0, 0} : GreyFadeWeights{0, 0, 0, 256};
+                form.m_pFade(part == 0 ? row : second, part == 0 ? second : row, greyOnly, out);
+                for (std::size_t i = 0; i < out.size(); ++i)
+                    ASSERT_EQ(i % 4 == 3 ? c.m_nPixel[3] : c.m_nGrey, out[i]) << form.m_sName << " byte " << i;
+            }
+            form.m_pFade(row, second, {256, 0, 0, 0}, out);
+            EXPECT_EQ(row, out) << form.m_sName << " the first alone";
+            form.m_pFade(row, second, {0, 0, 256, 0}, out);
+            EXPECT_EQ(second, out) << form.m_sName << " the second alone";
+        }
+}
+
+// The reference against the formula, and every form against the reference, in place
+// over either row too, on weights inside and outside their ranges.
+TEST(GreyFadeRow, EveryFormSumsTheHeldWeightsAsTheReferenceDoes)
+{
+    std::mt19937 random(31);
+    const GreyFadeWeights cases[] = {{100, 50, 60, 46}, {10, 200, 30, 16}, {64, 64, 64, 64}, {300, 5, 5, 5},
+                                     {-3, 400, 0, 0},   {200, 40, 40, 0},  {0, 0, 0, 0}};
+    for (const GreyFadeWeights& weights : cases) {
+        const HeldGreyFadeWeights held = HoldGreyFadeWeights(weights);
+        ASSERT_EQ(256u, held.m_nFirst + held.m_nFirstGrey + held.m_nSecond + held.m_nSecondGrey);
+        for (const std::size_t width : {std::size_t(0), std::size_t(1), std::size_t(3), std::size_t(4),
+                                        std::size_t(5), std::size_t(9), std::size_t(41)}) {
+            std::vector<BYTE> a(4 * width), b(4 * width);
+            for (std::size_t i = 0; i < a.size(); ++i)
+                a[i] = BYTE(random()), b[i] = BYTE(random());
+            std::vector<BYTE> expected(a.size());
+            GreyFadeRowReference(a, b, weights, expected);
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                const std::size_t p = i & ~std::size_t(3);
+                const uint32_t greyA = (a[p] + a[p + 1] + a[p + 2] + 1u) / 3, greyB = (b[p] + b[p + 1] + b[p + 2] + 1u) / 3;
+                const bool alpha = i % 4 == 3;
+                const uint32_t sum = a[i] * held.m_nFirst + (alpha ? a[i] : greyA) * held.m_nFirstGrey +
+                                     b[i] * held.m_nSecond + (alpha ? b[i] : greyB) * held.m_nSecondGrey;
+                ASSERT_EQ((sum + 128) >> 8, expected[i]) << "byte " << i;
+            }
+            for (const GreyFadeKernel& form : GreyFadeKernels()) {
+                SCOPED_TRACE(testing::Message() << form.m_sName << " width " << width);
+                std::vector<BYTE> made(a.size() + 8, 0x5A);
+                form.m_pFade(a, b, weights, std::span<BYTE>(made).first(a.size()));
+                ASSERT_TRUE(std::equal(expected.begin(), expected.end(), made.begin()));
+                ASSERT_EQ(0x5A, made[a.size()]) << "written past the row";
+                std::vector<BYTE> inPlace = a;
+                form.m_pFade(inPlace, b, weights, inPlace);
+                ASSERT_EQ(expected, inPlace) << "over the first row";
+                inPlace = b;
+                form.m_pFade(a, inPlace, weights, inPlace);
+                ASSERT_EQ(expected, inPlace) << "over the second row";
+            }
+        }
+    }
 }
 
 // Pixels 3, 4 and 5 apart (squares 9, 16, 25) against limits between them.

@@ -146,7 +146,7 @@ Picture Pattern(LONG width, LONG height, int seed)
 // CRC. When it changes, the per-kind list printed tells which kinds did.
 TEST_F(Transitions, HalfwayChecksumsAreTheGoldenOnes)
 {
-    constexpr uint32_t kGolden = 0xd3f2b209u;
+    constexpr uint32_t kGolden = 0xbe21e8efu;
     const Picture overlay = Pattern(37, 23, 0), from = Pattern(37, 23, 1), to = Pattern(37, 23, 2);
     uint32_t folded = 0;
     std::ostringstream each;
