@@ -186,6 +186,34 @@ void BM_TransitionProcessor1080p(benchmark::State& state)
 }
 BENCHMARK(BM_TransitionProcessor1080p)->Arg(26)->Arg(2)->Unit(benchmark::kMicrosecond);
 
+// Every kind's drawing alone at progress 0.1, 0.37 and 0.8, as many kinds take other paths
+// early and late; arguments: the kind's number and the index into the progress values.
+// One kind: --benchmark_filter='BM_TransitionKind1080p/13/'.
+void BM_TransitionKind1080p(benchmark::State& state)
+{
+    static constexpr double kProgress[] = {0.1, 0.37, 0.8};
+    ComPtr<IVideoFrame> from = RandomFrame(2), to = RandomFrame(3), output = NewFrame();
+    FrameView fromView, toView, outView;
+    FrameView::Read(from.Get(), fromView);
+    FrameView::Read(to.Get(), toView);
+    FrameView::Read(output.Get(), outView);
+    CSourcePicture first, second;
+    first.Conform(PictureOf(fromView), kWidth, kHeight);
+    second.Conform(PictureOf(toView), kWidth, kHeight);
+    CTransitionScratch scratch;
+    const TransitionKind& kind = *FindTransition(static_cast<int32_t>(state.range(0)));
+    const double progress = kProgress[state.range(1)];
+    state.SetLabel(std::string(kind.m_sName) + " at " + std::to_string(progress).substr(0, 4));
+    for (auto _ : state) {
+        RenderTransition(kind, CTransitionCanvas(first, second, outView, progress, scratch));
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state);
+}
+BENCHMARK(BM_TransitionKind1080p)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, static_cast<int64_t>(TransitionCatalogue().size()) - 1, 1), {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -16,14 +16,14 @@ enum class TransitionShape : int32_t {
     Fade,        // the whole picture mixed by one weight
     FadeThrough, // through a plain colour
     FadeGrays,   // through the grey pictures
-    Distance,    // each pixel at a moment set by how much the pictures differ there
+    Distance,    // a fade in which pixels jump whole, the most different first
     Dissolve,    // each pixel at a random moment
     Wipe,        // a straight edge crosses the picture
     SmoothWipe,  // a wide soft edge crosses the picture
-    Slices,      // ten slices wiped one after the other
+    Slices,      // ten slices filled by a passing wave
     Wind,        // a soft edge, ragged per row or column
-    CornerWipe,  // a rectangle grows from a corner
-    Diagonal,    // a soft diagonal edge crosses from a corner
+    CornerWipe,  // the first picture shrinks into a corner
+    Diagonal,    // the first picture withdraws into a corner, soft-edged
     BarsOpen,    // a band through the middle widens
     BarsClose,   // the edges close in on the middle
     CircleOpen,  // a circle grows from the middle
@@ -57,8 +57,8 @@ enum class TransitionVariant : int32_t {
     Black,
     White,
     Linear, // weight p
-    Fast,   // weight 1 - (1 - p)^3: quick at first
-    Slow,   // weight p^3: slow at first
+    Fast,   // share 1 - (1 - p)^(1 + ln(1 + d)), d a byte's difference over 255
+    Slow,   // share 1 - (1 - p)^(1 + ln(2 - d))
 };
 
 struct TransitionKind {

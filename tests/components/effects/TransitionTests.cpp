@@ -146,7 +146,7 @@ Picture Pattern(LONG width, LONG height, int seed)
 // CRC. When it changes, the per-kind list printed tells which kinds did.
 TEST_F(Transitions, HalfwayChecksumsAreTheGoldenOnes)
 {
-    constexpr uint32_t kGolden = 0x2b8e05feu;
+    constexpr uint32_t kGolden = 0xbe21e8efu;
     const Picture overlay = Pattern(37, 23, 0), from = Pattern(37, 23, 1), to = Pattern(37, 23, 2);
     uint32_t folded = 0;
     std::ostringstream each;
@@ -162,7 +162,11 @@ TEST_F(Transitions, HalfwayChecksumsAreTheGoldenOnes)
              << std::right << " 0x" << std::hex << std::setw(8) << std::setfill('0') << crc << std::dec
              << std::setfill(' ') << "\n";
         EXPECT_NE(from, halfway) << kind.m_sName << " has changed nothing halfway";
-        EXPECT_NE(to, halfway) << kind.m_sName << " is done halfway";
+        // Every pixel of the two patterns lies more than half the largest distance apart
+        // (their reds differ by 200): the distance fade has taken them all by p = 0.5.
+        if (kind.m_nShape != TransitionShape::Distance) {
+            EXPECT_NE(to, halfway) << kind.m_sName << " is done halfway";
+        }
     }
     EXPECT_EQ(kGolden, folded) << "folded 0x" << std::hex << folded << std::dec << "; per kind:\n" << each.str();
 }
@@ -182,11 +186,12 @@ TEST_F(Transitions, LookTheWayTheirNamesSay)
         {"wiperight", 5, 5, 10},    {"wipeup", 0, 2, 10},      {"wipeup", 9, 3, 200},    {"wipedown", 0, 2, 200},
         {"wipedown", 9, 3, 10},     {"slideleft", 4, 1, 10},   {"slideleft", 5, 1, 200}, {"coverup", 2, 3, 200},
         {"coverup", 2, 2, 10},      {"revealdown", 7, 2, 200}, {"revealdown", 7, 3, 10}, {"circleopen", 5, 3, 200},
-        {"circleopen", 0, 0, 10},   {"circleclose", 5, 3, 10}, {"circleclose", 0, 0, 200}, {"wipetl", 0, 0, 200},
-        {"wipetl", 9, 5, 10},       {"wipebr", 9, 5, 200},     {"wipebr", 0, 0, 10},     {"vertopen", 5, 0, 200},
+        {"circleopen", 0, 0, 10},   {"circleclose", 5, 3, 10}, {"circleclose", 0, 0, 200}, {"wipetl", 0, 0, 10},
+        {"wipetl", 9, 5, 200},       {"wipebr", 9, 5, 10},     {"wipebr", 0, 0, 200},     {"vertopen", 5, 0, 200},
         {"vertopen", 0, 0, 10},     {"horzclose", 0, 0, 200},  {"horzclose", 0, 3, 10},  {"squeezeh", 0, 0, 200},
         {"squeezeh", 0, 3, 10},     {"squeezev", 0, 0, 200},   {"squeezev", 5, 0, 10},   {"smoothleft", 0, 0, 10},
         {"smoothleft", 9, 0, 200},
+        {"diagtl", 0, 0, 10},       {"diagbr", 9, 5, 10},      {"hlslice", 0, 0, 10},    {"hlslice", 9, 0, 200},
     };
     for (const Expectation& e : expectations) {
         int number = -1;
@@ -202,13 +207,16 @@ TEST_F(Transitions, LookTheWayTheirNamesSay)
     }
 }
 
-TEST_F(Transitions, FadeBlackIsOpaqueBlackHalfwayAndDissolvePicksWholePixels)
+// At p = 0.2 the fade to black has left the first picture behind: opaque black with the
+// second picture's share p S(p / 0.8) = 1 / 32, a weight of 8.
+TEST_F(Transitions, FadeBlackIsOpaqueBlackAtAFifthAndDissolvePicksWholePixels)
 {
     std::mt19937 random(5);
     const Picture from = RandomPicture(40, 30, random), to = RandomPicture(40, 30, random);
-    const Picture black = Draw(13, 0.5, from, from, to);
+    const Picture black = Draw(13, 0.2, from, from, to);
+    ASSERT_EQ(to.m_oPixels.size(), black.m_oPixels.size());
     for (std::size_t i = 0; i < black.m_oPixels.size(); ++i)
-        ASSERT_EQ(i % 4 == 3 ? 255 : 0, black.m_oPixels[i]) << "byte " << i;
+        ASSERT_EQ(((i % 4 == 3 ? 255 : 0) * 248 + to.m_oPixels[i] * 8 + 128) >> 8, black.m_oPixels[i]) << "byte " << i;
     const Picture dissolved = Draw(26, 0.5, from, from, to);
     int second = 0;
     for (std::size_t i = 0; i < dissolved.m_oPixels.size(); i += 4) {
@@ -218,6 +226,34 @@ TEST_F(Transitions, FadeBlackIsOpaqueBlackHalfwayAndDissolvePicksWholePixels)
         second += isTo && !isFrom;
     }
     EXPECT_NEAR(600, second, 80) << "about half of 1200 pixels";
+}
+
+// The distance fade: a pixel whose colours lie more than 255 (1 - p) apart takes the
+// second picture whole from p = 1/4 on, the others fade evenly; before 1/4 the limit
+// rises toward the largest distance, which no pixel passes at p = 0.
+TEST_F(Transitions, DistanceTakesTheMostDifferentPixelsWholeFirst)
+{
+    struct Case {
+        double m_dProgress;
+        int m_nApart; // the red difference of the pixel
+        bool m_bWhole;
+    };
+    const Case cases[] = {
+        {0.5, 128, true},  {0.5, 127, false},  {0.75, 64, true}, {0.75, 63, false},
+        {0.25, 192, true}, {0.25, 191, false}, {0.1, 245, false},
+    };
+    const Picture from{1, 1, {10, 10, 10, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "p = " << c.m_dProgress << ", " << c.m_nApart << " apart");
+        const Picture to{1, 1, {10, 10, BYTE(10 + c.m_nApart), 200}};
+        const unsigned w = c.m_bWhole ? 256 : unsigned(c.m_dProgress * 256 + 0.5);
+        const Picture made = Draw(12, c.m_dProgress, from, from, to);
+        ASSERT_EQ(4u, made.m_oPixels.size());
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_EQ((from.m_oPixels[channel] * (256 - w) + to.m_oPixels[channel] * w + 128) >> 8,
+                      made.m_oPixels[channel])
+                << "channel " << channel;
+    }
 }
 
 TEST_F(Transitions, InputsOfOtherSizesArePlacedAtTheCornerAndClipped)
