@@ -17,9 +17,12 @@ void RenderDissolve(const TransitionKind& kind, const CTransitionCanvas& canvas)
 // TransitionWipes.cpp
 void RenderWipe(const TransitionKind& kind, const CTransitionCanvas& canvas);
 void RenderSlices(const TransitionKind& kind, const CTransitionCanvas& canvas);
-void RenderWind(const TransitionKind& kind, const CTransitionCanvas& canvas);
 void RenderCornerWipe(const TransitionKind& kind, const CTransitionCanvas& canvas);
 void RenderDiagonal(const TransitionKind& kind, const CTransitionCanvas& canvas);
+
+// TransitionEdges.cpp
+void RenderSmoothWipe(const TransitionKind& kind, const CTransitionCanvas& canvas);
+void RenderWind(const TransitionKind& kind, const CTransitionCanvas& canvas);
 void RenderBars(const TransitionKind& kind, const CTransitionCanvas& canvas);
 
 // TransitionShapes.cpp

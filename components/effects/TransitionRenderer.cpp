@@ -16,7 +16,7 @@ constexpr ShapeRender kRenders[] = {
     {TransitionShape::Distance, RenderDistance},
     {TransitionShape::Dissolve, RenderDissolve},
     {TransitionShape::Wipe, RenderWipe},
-    {TransitionShape::SmoothWipe, RenderWipe},
+    {TransitionShape::SmoothWipe, RenderSmoothWipe},
     {TransitionShape::Slices, RenderSlices},
     {TransitionShape::Wind, RenderWind},
     {TransitionShape::CornerWipe, RenderCornerWipe},
