@@ -71,17 +71,20 @@ double Softness(LONG length, double part) noexcept { return std::max(1.0, length
 
 } // namespace
 
-// A wide soft edge: a smoothstep S wide, starting just outside the side the second
-// picture comes from and ending just past the far side, so both ends of the transition
-// are exact.
+// A soft edge as wide as the picture: pixel i, whose centre lies a share u of the way from
+// the side the second picture comes from, takes smoothstep(2 p - u) of it, so the edge's
+// middle enters at p = 1/4, crosses the middle line at 1/2 and leaves at 3/4, and both ends
+// of the transition are exact.
 void RenderSmoothWipe(const TransitionKind& kind, const CTransitionCanvas& canvas)
 {
     const Travel travel = TravelOf(kind.m_nVariant);
     const LONG length = LengthAlong(canvas, travel.m_bAlongX);
-    const double p = canvas.Progress();
+    const double p = canvas.Progress(), step = 1.0 / length;
     const std::span<uint16_t> weights = canvas.Scratch().Weights(0, length);
-    const double soft = Softness(length, 0.25);
-    FillFromSide(weights, travel, length, p * (length + soft), soft, 0, true);
+    if (travel.m_bFromFar)
+        FillRamp(weights, 2 * p - 1 + step / 2, step, true);
+    else
+        FillRamp(weights, 2 * p - step / 2, -step, true);
     DrawAlongAxis(canvas, travel.m_bAlongX, weights);
 }
 
@@ -113,19 +116,19 @@ void RenderWind(const TransitionKind& kind, const CTransitionCanvas& canvas)
     }
 }
 
-// A band centred on the middle line: BarsOpen shows the second picture within half-width
-// h = -0.5 + p (length / 2 + 0.5) of it, BarsClose the first within h = (1 - p) length / 2
-// - p / 2; a Vertical band spans the columns around the vertical middle line.
+// A soft band around the middle line: with d the distance of a pixel's centre from that
+// line over half the length (0 ... 1), BarsOpen gives the second picture smoothstep(2 p -
+// d), widening from the line outward; BarsClose smoothstep(2 p - 1 + d), closing in from
+// the sides. A Vertical band spans the columns around the vertical middle line.
 void RenderBars(const TransitionKind& kind, const CTransitionCanvas& canvas)
 {
     const bool alongX = kind.m_nVariant == TransitionVariant::Vertical;
     const bool open = kind.m_nShape == TransitionShape::BarsOpen;
     const LONG length = LengthAlong(canvas, alongX);
-    const double p = canvas.Progress();
-    const double half = open ? -0.5 + p * (length / 2.0 + 0.5) : (1 - p) * length / 2.0 - p / 2;
+    const double p = canvas.Progress(), half = length / 2.0;
     const auto share = [&](LONG i) {
-        const double fromMiddle = std::fabs(i + 0.5 - length / 2.0);
-        return EdgeCoverage(open ? half - fromMiddle : fromMiddle - half);
+        const double d = std::fabs(i + 0.5 - half) / half;
+        return Smoothstep(open ? 2 * p - d : 2 * p - 1 + d);
     };
     DrawAlongAxis(canvas, alongX, LineWeights(canvas, 0, length, share));
 }

@@ -27,6 +27,7 @@ void RenderBars(const TransitionKind& kind, const CTransitionCanvas& canvas);
 
 // TransitionShapes.cpp
 void RenderCircle(const TransitionKind& kind, const CTransitionCanvas& canvas);
+void RenderCircleCrop(const TransitionKind& kind, const CTransitionCanvas& canvas);
 void RenderRectCrop(const TransitionKind& kind, const CTransitionCanvas& canvas);
 void RenderRadial(const TransitionKind& kind, const CTransitionCanvas& canvas);
 

@@ -25,7 +25,7 @@ constexpr ShapeRender kRenders[] = {
     {TransitionShape::BarsClose, RenderBars},
     {TransitionShape::CircleOpen, RenderCircle},
     {TransitionShape::CircleClose, RenderCircle},
-    {TransitionShape::CircleCrop, RenderCircle},
+    {TransitionShape::CircleCrop, RenderCircleCrop},
     {TransitionShape::RectCrop, RenderRectCrop},
     {TransitionShape::Radial, RenderRadial},
     {TransitionShape::Slide, RenderMotion},

@@ -146,7 +146,7 @@ Picture Pattern(LONG width, LONG height, int seed)
 // CRC. When it changes, the per-kind list printed tells which kinds did.
 TEST_F(Transitions, HalfwayChecksumsAreTheGoldenOnes)
 {
-    constexpr uint32_t kGolden = 0x2b8e05feu;
+    constexpr uint32_t kGolden = 0x3c06049eu;
     const Picture overlay = Pattern(37, 23, 0), from = Pattern(37, 23, 1), to = Pattern(37, 23, 2);
     uint32_t folded = 0;
     std::ostringstream each;
@@ -181,12 +181,12 @@ TEST_F(Transitions, LookTheWayTheirNamesSay)
         {"fade", 3, 3, 105},        {"wipeleft", 4, 0, 10},    {"wipeleft", 5, 0, 200},  {"wiperight", 4, 5, 200},
         {"wiperight", 5, 5, 10},    {"wipeup", 0, 2, 10},      {"wipeup", 9, 3, 200},    {"wipedown", 0, 2, 200},
         {"wipedown", 9, 3, 10},     {"slideleft", 4, 1, 10},   {"slideleft", 5, 1, 200}, {"coverup", 2, 3, 200},
-        {"coverup", 2, 2, 10},      {"revealdown", 7, 2, 200}, {"revealdown", 7, 3, 10}, {"circleopen", 5, 3, 200},
-        {"circleopen", 0, 0, 10},   {"circleclose", 5, 3, 10}, {"circleclose", 0, 0, 200}, {"wipetl", 0, 0, 200},
-        {"wipetl", 9, 5, 10},       {"wipebr", 9, 5, 200},     {"wipebr", 0, 0, 10},     {"vertopen", 5, 0, 200},
-        {"vertopen", 0, 0, 10},     {"horzclose", 0, 0, 200},  {"horzclose", 0, 3, 10},  {"squeezeh", 0, 0, 200},
-        {"squeezeh", 0, 3, 10},     {"squeezev", 0, 0, 200},   {"squeezev", 5, 0, 10},   {"smoothleft", 0, 0, 10},
-        {"smoothleft", 9, 0, 200},
+        {"coverup", 2, 2, 10},      {"revealdown", 7, 2, 200}, {"revealdown", 7, 3, 10}, {"circleopen", 5, 3, 193},
+        {"circleopen", 0, 0, 17},   {"circleclose", 5, 3, 17}, {"circleclose", 0, 0, 193}, {"wipetl", 0, 0, 200},
+        {"wipetl", 9, 5, 10},       {"wipebr", 9, 5, 200},     {"wipebr", 0, 0, 10},     {"vertopen", 5, 0, 195},
+        {"vertopen", 0, 0, 15},     {"horzclose", 0, 0, 186},  {"horzclose", 0, 3, 24},  {"squeezeh", 0, 0, 200},
+        {"squeezeh", 0, 3, 10},     {"squeezev", 0, 0, 200},   {"squeezev", 5, 0, 10},   {"smoothleft", 0, 0, 11},
+        {"smoothleft", 9, 0, 199},
     };
     for (const Expectation& e : expectations) {
         int number = -1;
