@@ -1,6 +1,7 @@
-// Transitions with round or closed edges: circles, the rectangular window and the clock
-// hand. Edges are antialiased by the share of each pixel they cover, measured from the
-// pixel's centre.
+// Transitions with round or closed edges: circles, the rectangular and circular windows
+// and the clock hand. The circles and the hand have wide soft edges; the circular window's
+// edge is antialiased by the share of each pixel it covers, measured from the pixel's
+// centre; the rectangular window's is hard.
 #include "TransitionFamilies.h"
 #include "TransitionGeometry.h"
 
@@ -28,8 +29,9 @@ void FillRoundRamp(std::span<uint16_t> weights, double dy, double middleX, doubl
 {
     // s = offset + slope r lies in 0 ... 1 for r between the two radii.
     const double r0 = -offset / slope, r1 = (1 - offset) / slope;
-    const double near = std::max(std::min(r0, r1), 0.0), far = std::max(r0, r1);
-    const double nearSquared = near * near, farSquared = far * far;
+    const double closest = std::max(std::min(r0, r1), 0.0), farthest = std::max(r0, r1);
+    // With farthest <= 0 the shape is flat at every r >= 0.
+    const double closestSquared = closest * closest, farthestSquared = farthest > 0 ? farthest * farthest : -1;
     const uint16_t inner = WeightOf(Smoothstep(offset));
     const uint16_t outer = slope > 0 ? 256 : 0;
     const std::size_t width = weights.size();
@@ -37,9 +39,9 @@ void FillRoundRamp(std::span<uint16_t> weights, double dy, double middleX, doubl
         const double dx = x + 0.5 - middleX;
         const double squared = dx * dx + dy * dy;
         uint16_t weight;
-        if (squared <= nearSquared)
+        if (squared <= closestSquared)
             weight = inner;
-        else if (squared >= farSquared)
+        else if (squared >= farthestSquared)
             weight = outer;
         else
             weight = WeightOf(Smoothstep(offset + slope * std::sqrt(squared)));
@@ -65,20 +67,22 @@ void FillCircleRow(std::span<uint16_t> weights, double dy, double middleX, doubl
     }
 }
 
-// Draws rows y and height - 1 - y (the same weights) mixing `first` and the second
-// picture, for every y of the top half.
+// Draws the rows in pairs mirrored about the middle line, y and height - 1 - y, with the
+// same weights: fill(weights, dy) makes them for a row whose centre lies dy below the
+// middle line.
 template <class FillRow>
 void DrawMirroredRows(const CTransitionCanvas& canvas, FillRow fill)
 {
     const LONG height = canvas.Height();
     const std::span<uint16_t> weights = canvas.Scratch().Weights(0, canvas.Width());
+    const auto draw = [&](LONG row) {
+        canvas.Kernels().m_pMix(canvas.From(row), canvas.To(row), weights, canvas.Out(row));
+    };
     for (LONG y = 0; y < (height + 1) / 2; ++y) {
         fill(weights, y + 0.5 - height / 2.0);
-        for (const LONG row : {y, height - 1 - y}) {
-            canvas.Kernels().m_pMix(canvas.From(row), canvas.To(row), weights, canvas.Out(row));
-            if (row == height - 1 - y)
-                break;
-        }
+        draw(y);
+        if (height - 1 - y != y)
+            draw(height - 1 - y);
     }
 }
 
