@@ -126,7 +126,8 @@ void ForwardBlurRow(std::span<const BYTE> source, int32_t length, std::span<BYTE
         // the right end so that it only grows by one pixel and drops at most one.
         uint32_t sum = 0; // at most 255 (2^20 + 1): no overflow
         std::size_t end = pixels;
-        for (std::size_t x = pixels; x-- > 0;) {
+        for (std::size_t next = pixels; next > 0; --next) {
+            const std::size_t x = next - 1;
             sum += source[4 * x + c];
             if (end - x > reach + 1)
                 sum -= source[4 * --end + c];
