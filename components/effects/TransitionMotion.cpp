@@ -1,6 +1,6 @@
 // Transitions that move pictures: slides, covers and reveals move them by whole pixels,
-// so they stay sharp and their edges fall between pixels; squeezes and the zoom resample
-// the first picture linearly.
+// so they stay sharp and their edges fall between pixels; squeezes and the zoom scale the
+// first picture by taking its nearest pixels, so it stays sharp too.
 #include "TransitionFamilies.h"
 #include "TransitionGeometry.h"
 
@@ -133,9 +133,12 @@ void RenderSqueeze(const TransitionKind& kind, const CTransitionCanvas& canvas)
     }
     // The squeezed span is one run of columns [first, last].
     LONG first = length, last = -1;
-    for (LONG x = 0; x < length; ++x)
-        if (scale > 0 && SqueezedSource(x, length, scale) >= 0)
-            first = std::min(first, x), last = x;
+    for (LONG x = 0; x < length; ++x) {
+        if (scale > 0 && SqueezedSource(x, length, scale) >= 0) {
+            first = std::min(first, x);
+            last = x;
+        }
+    }
     const LONG count = last - first + 1;
     const std::span<const SampleColumn> columns = NearestColumns(
         canvas, std::max<LONG>(count, 0), [&](LONG i) { return SqueezedSource(first + i, length, scale); });
