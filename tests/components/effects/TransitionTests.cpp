@@ -202,6 +202,33 @@ TEST_F(Transitions, LookTheWayTheirNamesSay)
     }
 }
 
+// Where the soft edges are a quarter and three quarters of the way, on 40 x 30 plain
+// pictures (the first all 10s, the second all 200s): the smooth wipes' and bars' edges as
+// wide as the way, the circles' half the diagonal, radial's hand a radian.
+TEST_F(Transitions, SoftEdgesMoveAtTheirPace)
+{
+    const Picture from{40, 30, std::vector<BYTE>(4800, 10)}, to{40, 30, std::vector<BYTE>(4800, 200)};
+    const struct {
+        int m_nKind;
+        double m_dProgress;
+        LONG m_nX, m_nY;
+        BYTE m_nValue; // of every byte of that pixel
+    } cases[] = {
+        {16, 0.25, 39, 5, 101}, {16, 0.25, 20, 5, 10},  {18, 0.75, 5, 0, 109},  {18, 0.75, 5, 15, 200},
+        {23, 0.25, 0, 3, 98},   {23, 0.25, 20, 3, 10},  {24, 0.75, 3, 0, 115},  {24, 0.75, 3, 15, 200},
+        {20, 0.25, 20, 15, 34}, {20, 0.25, 0, 0, 10},   {21, 0.75, 20, 15, 176}, {21, 0.75, 0, 0, 200},
+        {15, 0.25, 22, 2, 200}, {15, 0.25, 35, 15, 10}, {15, 0.25, 28, 6, 75},
+    };
+    for (const auto& c : cases) {
+        const Picture out = Draw(c.m_nKind, c.m_dProgress, from, from, to);
+        ASSERT_EQ(from.m_oPixels.size(), out.m_oPixels.size());
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_EQ(c.m_nValue, out.At(c.m_nX, c.m_nY)[channel])
+                << FindTransition(c.m_nKind)->m_sName << " at p = " << c.m_dProgress << ", (" << c.m_nX << ", "
+                << c.m_nY << ") channel " << channel;
+    }
+}
+
 // A picture that tells where each pixel came from: blue the column, green the row, red
 // which picture.
 Picture CoordinatePicture(LONG width, LONG height, BYTE which)
