@@ -174,6 +174,13 @@ void BM_TransitionDraw1080p(benchmark::State& state)
     SetBytes(state);
 }
 BENCHMARK(BM_TransitionDraw1080p)->Arg(26)->Arg(2)->Arg(1)->Unit(benchmark::kMicrosecond);
+// The soft edges, shapes, motions and filters, one of each kind's family and direction.
+BENCHMARK(BM_TransitionDraw1080p)
+    ->Name("BM_TransitionEdgesShapesMotion1080p")
+    ->Args({6})->Args({8})->Args({10})->Args({11})->Args({15})->Args({16})->Args({18})->Args({20})->Args({21})
+    ->Args({22})->Args({23})->Args({24})->Args({25})->Args({27})->Args({36})->Args({42})->Args({43})->Args({44})
+    ->Args({47})->Args({49})->Args({51})->Args({53})->Args({55})->Args({57})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_TransitionProcessor1080p(benchmark::State& state)
 {

@@ -35,7 +35,7 @@ enum class TransitionShape : int32_t {
     Cover,       // the second picture moves in over the first
     Reveal,      // the first picture moves away from over the second
     Squeeze,     // the first picture is squeezed to a line
-    Zoom,        // the first picture is magnified while the second fades in
+    Zoom,        // the first picture is magnified to one colour, which fades into the second
     Pixelize,    // blocks grow and shrink while the pictures mix
     Blur,        // a horizontal blur grows and fades while the pictures mix
 };

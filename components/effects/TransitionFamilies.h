@@ -17,13 +17,17 @@ void RenderDissolve(const TransitionKind& kind, const CTransitionCanvas& canvas)
 // TransitionWipes.cpp
 void RenderWipe(const TransitionKind& kind, const CTransitionCanvas& canvas);
 void RenderSlices(const TransitionKind& kind, const CTransitionCanvas& canvas);
-void RenderWind(const TransitionKind& kind, const CTransitionCanvas& canvas);
 void RenderCornerWipe(const TransitionKind& kind, const CTransitionCanvas& canvas);
 void RenderDiagonal(const TransitionKind& kind, const CTransitionCanvas& canvas);
+
+// TransitionEdges.cpp
+void RenderSmoothWipe(const TransitionKind& kind, const CTransitionCanvas& canvas);
+void RenderWind(const TransitionKind& kind, const CTransitionCanvas& canvas);
 void RenderBars(const TransitionKind& kind, const CTransitionCanvas& canvas);
 
 // TransitionShapes.cpp
 void RenderCircle(const TransitionKind& kind, const CTransitionCanvas& canvas);
+void RenderCircleCrop(const TransitionKind& kind, const CTransitionCanvas& canvas);
 void RenderRectCrop(const TransitionKind& kind, const CTransitionCanvas& canvas);
 void RenderRadial(const TransitionKind& kind, const CTransitionCanvas& canvas);
 

@@ -1,8 +1,10 @@
-// Transitions that filter the pictures while they mix: pixelize and the horizontal blur.
-// Their filter strength rises from nothing at p = 0 to its most at p = 1/2 and falls back
-// to nothing at p = 1, so both ends of the transition show the pictures themselves.
+// Transitions that filter the pictures while they mix by p: pixelize and the horizontal
+// blur. Their filter strength rises from nothing at p = 0 to its most at p = 1/2 and falls
+// back to nothing at p = 1, so both ends of the transition show the pictures themselves.
 #include "TransitionFamilies.h"
 #include "TransitionGeometry.h"
+
+#include <config/Numbers.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,69 +13,69 @@ using namespace TransitionGeometry;
 
 namespace {
 
-// 0 at both ends, 1 halfway.
-double Strength(double p) noexcept { return 1 - std::fabs(2 * p - 1); }
+// min(p, 1 - p): 0 at both ends, 1/2 halfway.
+double Strength(double p) noexcept { return std::min(p, 1 - p); }
 
-// Row y of the first picture, or of the second.
-std::span<const BYTE> PictureRow(const CTransitionCanvas& canvas, bool first, LONG y)
+// The source index of pixel i in blocks of `block` pixels (block > 0) along a line of
+// `length`: the pixel at the block's middle, held to the line.
+int32_t BlockSource(LONG i, double block, LONG length) noexcept
 {
-    return first ? canvas.From(y) : canvas.To(y);
-}
-
-// The block means of the band of rows [top, top + rows) of one picture, as one row.
-void BlockRow(const CTransitionCanvas& canvas, bool first, LONG top, LONG rows, LONG block, int index,
-              std::span<BYTE> out)
-{
-    const std::size_t blocks = (static_cast<std::size_t>(canvas.Width()) + block - 1) / block;
-    const std::span<uint32_t> sums = canvas.Scratch().ZeroSums(index, 4 * blocks);
-    for (LONG y = top; y < top + rows; ++y)
-        SumBlocks(PictureRow(canvas, first, y), block, sums);
-    FillBlocks(sums, block, rows, out);
+    const double index = std::floor(i / block);
+    return std::clamp(VideoOverlay::SaturateToInt32((index + 0.5) * block), 0, std::max<int32_t>(length - 1, 0));
 }
 
 } // namespace
 
-// Square blocks from the top-left corner, up to a tenth of the shorter side (at most 64
-// pixels) wide halfway, each the mean of its pixels; the block pictures mix by
-// smoothstep(2 p - 1/2), so the change happens while the blocks are large.
+// Square blocks from the top-left corner, each the colour of the pixel at its middle, of
+// ceil(50 s) / 500 of the shorter side (s = min(p, 1 - p)): growing in steps to a tenth of
+// it halfway and shrinking again; the block pictures mix by p.
 void RenderPixelize(const TransitionKind&, const CTransitionCanvas& canvas)
 {
     const LONG width = canvas.Width(), height = canvas.Height();
-    const LONG largest = std::clamp(std::min(width, height) / 10, LONG(1), LONG(64));
-    const LONG block = 1 + WholePixels((largest - 1) * Strength(canvas.Progress()), largest - 1);
-    const uint16_t share = WeightOf(Smoothstep(2 * canvas.Progress() - 0.5));
+    const double block = std::ceil(50 * Strength(canvas.Progress())) * std::min(width, height) / 500;
+    const uint16_t share = WeightOf(canvas.Progress());
+    if (!(block > 0)) {
+        for (LONG y = 0; y < height; ++y)
+            canvas.Kernels().m_pMixUniform(canvas.From(y), canvas.To(y), share, canvas.Out(y));
+        return;
+    }
+    const std::span<SampleColumn> columns = canvas.Scratch().Columns(width);
+    for (LONG x = 0; x < width; ++x) {
+        const int32_t at = BlockSource(x, block, width);
+        columns[static_cast<std::size_t>(x)] = SampleColumn{at, at, 0};
+    }
     const std::span<BYTE> first = canvas.Scratch().Row(0, width);
     const std::span<BYTE> second = canvas.Scratch().Row(1, width);
-    for (LONG top = 0; top < height; top += block) {
-        const LONG rows = std::min(block, height - top);
-        if (share < 256)
-            BlockRow(canvas, true, top, rows, block, 0, first);
-        if (share > 0)
-            BlockRow(canvas, false, top, rows, block, 1, second);
-        const std::span<BYTE> out = canvas.Out(top);
-        canvas.Kernels().m_pMixUniform(share < 256 ? first : second, share > 0 ? second : first, share, out);
-        for (LONG y = top + 1; y < top + rows; ++y)
-            canvas.Kernels().m_pCopy(out, canvas.Out(y));
+    int32_t drawn = -1; // the source row of the output row above, or -1
+    for (LONG y = 0; y < height; ++y) {
+        const int32_t source = BlockSource(y, block, height);
+        if (source == drawn) {
+            canvas.Kernels().m_pCopy(canvas.Out(y - 1), canvas.Out(y));
+            continue;
+        }
+        SampleRow(canvas.From(source), columns, first);
+        SampleRow(canvas.To(source), columns, second);
+        canvas.Kernels().m_pMixUniform(first, second, share, canvas.Out(y));
+        drawn = source;
     }
 }
 
-// Both pictures blurred along their rows by a box up to a twentieth of the width (at most
-// 256 pixels) in radius halfway, mixed by smoothstep(p).
+// Both pictures blurred along their rows by a box looking forward min(p, 1 - p) x width
+// pixels (up to half the width halfway), mixed by p.
 void RenderBlur(const TransitionKind&, const CTransitionCanvas& canvas)
 {
     const LONG width = canvas.Width();
-    const LONG largest = std::clamp(width / 20, LONG(1), LONG(256));
-    const LONG radius = WholePixels(largest * Strength(canvas.Progress()), largest);
-    const uint16_t share = WeightOf(Smoothstep(canvas.Progress()));
+    const int32_t length = WholePixels(width * Strength(canvas.Progress()), width);
+    const uint16_t share = WeightOf(canvas.Progress());
     const std::span<BYTE> first = canvas.Scratch().Row(0, width);
     const std::span<BYTE> second = canvas.Scratch().Row(1, width);
     for (LONG y = 0; y < canvas.Height(); ++y) {
         if (share == 0 || share == 256) {
-            BoxBlurRow(PictureRow(canvas, share == 0, y), radius, canvas.Out(y));
+            ForwardBlurRow(share == 0 ? canvas.From(y) : canvas.To(y), length, canvas.Out(y));
             continue;
         }
-        BoxBlurRow(canvas.From(y), radius, first);
-        BoxBlurRow(canvas.To(y), radius, second);
+        ForwardBlurRow(canvas.From(y), length, first);
+        ForwardBlurRow(canvas.To(y), length, second);
         canvas.Kernels().m_pMixUniform(first, second, share, canvas.Out(y));
     }
 }

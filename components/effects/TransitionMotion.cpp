@@ -1,6 +1,6 @@
 // Transitions that move pictures: slides, covers and reveals move them by whole pixels,
-// so they stay sharp and their edges fall between pixels; squeezes and the zoom resample
-// the first picture linearly.
+// so they stay sharp and their edges fall between pixels; squeezes and the zoom scale the
+// first picture by taking its nearest pixels, so it stays sharp too.
 #include "TransitionFamilies.h"
 #include "TransitionGeometry.h"
 
@@ -64,37 +64,26 @@ void MoveAlongColumns(const CTransitionCanvas& canvas, const Placement& at)
     }
 }
 
-// The source pixels around z (a position in pixel indices, centres at whole numbers)
-// within a line of `length`, and the weight of the second.
-SampleColumn SampleAt(double z, LONG length) noexcept
+// The nearest-pixel index of position z (0 ... 1 of the line) on a line of `length`
+// pixels whose first pixel is at 0 and last at 1: round(z (length - 1)), or the next
+// index up when roundUp, held to the line.
+LONG LineIndex(double z, LONG length, bool roundUp) noexcept
 {
-    const double below = std::floor(z);
-    const int64_t index = VideoOverlay::SaturateToInt32(below);
-    const LONG last = std::max(length - 1, LONG(0));
-    SampleColumn column;
-    column.m_nLeft = static_cast<int32_t>(std::clamp<int64_t>(index, 0, last));
-    column.m_nRight = static_cast<int32_t>(std::clamp<int64_t>(index + 1, 0, last));
-    column.m_nWeight = WeightOf(z - below);
-    return column;
+    const double at = Clamp01(z) * (length - 1);
+    return std::clamp<LONG>(VideoOverlay::SaturateToInt32(roundUp ? std::ceil(at) : std::floor(at + 0.5)), 0,
+                            std::max<LONG>(length - 1, 0));
 }
 
-// Where output pixel t of a line of `length` finds its source when the picture is scaled
-// by `scale` around the line's middle.
-double ScaledSource(LONG t, LONG length, double scale) noexcept
+// The columns of a line of nearest-pixel samples: out pixel i from index(i).
+template <class Index>
+std::span<const SampleColumn> NearestColumns(const CTransitionCanvas& canvas, LONG length, Index index)
 {
-    const double middle = length / 2.0;
-    return middle + (t + 0.5 - middle) / scale - 0.5;
-}
-
-// Row y of the first picture resampled at position z, into `row`; the first picture's
-// own row when z falls on it.
-std::span<const BYTE> SampleRows(const CTransitionCanvas& canvas, double z, std::span<BYTE> row)
-{
-    const SampleColumn at = SampleAt(z, canvas.Height());
-    if (at.m_nWeight == 0)
-        return canvas.From(at.m_nLeft);
-    canvas.Kernels().m_pMixUniform(canvas.From(at.m_nLeft), canvas.From(at.m_nRight), at.m_nWeight, row);
-    return row;
+    const std::span<SampleColumn> columns = canvas.Scratch().Columns(length);
+    for (LONG i = 0; i < length; ++i) {
+        const int32_t at = index(i);
+        columns[static_cast<std::size_t>(i)] = SampleColumn{at, at, 0};
+    }
+    return columns;
 }
 
 } // namespace
@@ -111,55 +100,75 @@ void RenderMotion(const TransitionKind& kind, const CTransitionCanvas& canvas)
         MoveAlongColumns(canvas, at);
 }
 
-// The first picture scaled by 1 - p toward the middle line (Horizontal: rows squeezed
-// toward the horizontal line; Vertical: columns toward the vertical line), each output
-// line showing it by the share of the line its squeezed picture covers, the second
-// picture behind.
+namespace {
+
+// Where output pixel t of a line of `length` finds the first picture squeezed by scale
+// (0 < scale <= 1) toward the line's middle: the squeezed picture spans t / length in
+// 1/2 -+ scale / 2 (measured at pixels' left or top sides), its end pixels on the span's
+// ends, and t takes the nearest pixel; -1 outside the span. At scale 1 the line itself.
+int32_t SqueezedSource(LONG t, LONG length, double scale) noexcept
+{
+    if (scale >= 1)
+        return t;
+    const double z = 0.5 + (double(t) / length - 0.5) / scale;
+    return z >= 0 && z <= 1 ? LineIndex(z, length, false) : -1;
+}
+
+} // namespace
+
+// The first picture squeezed by 1 - p toward the middle line (Horizontal: rows toward the
+// horizontal line; Vertical: columns toward the vertical line), sharp (nearest pixels),
+// the second picture around it.
 void RenderSqueeze(const TransitionKind& kind, const CTransitionCanvas& canvas)
 {
     const double scale = 1 - canvas.Progress();
     const bool rows = kind.m_nVariant == TransitionVariant::Horizontal;
     const LONG length = rows ? canvas.Height() : canvas.Width();
-    const double half = scale * length / 2, middle = length / 2.0;
-    const auto cover = [&](LONG t) { return scale > 0 ? Overlap(t, t + 1.0, middle - half, middle + half) : 0.0; };
-    const std::span<BYTE> sampled = canvas.Scratch().Row(0, canvas.Width());
     if (rows) {
         for (LONG y = 0; y < canvas.Height(); ++y) {
-            const uint16_t share = WeightOf(cover(y));
-            const std::span<const BYTE> first =
-                share ? SampleRows(canvas, ScaledSource(y, length, scale), sampled) : canvas.From(y);
-            canvas.Kernels().m_pMixUniform(canvas.To(y), first, share, canvas.Out(y));
+            const int32_t source = scale > 0 ? SqueezedSource(y, length, scale) : -1;
+            canvas.Kernels().m_pCopy(source < 0 ? canvas.To(y) : canvas.From(source), canvas.Out(y));
         }
         return;
     }
-    const std::span<SampleColumn> columns = canvas.Scratch().Columns(length);
-    const std::span<uint16_t> shares = canvas.Scratch().Weights(0, length);
+    // The squeezed span is one run of columns [first, last].
+    LONG first = length, last = -1;
     for (LONG x = 0; x < length; ++x) {
-        shares[static_cast<std::size_t>(x)] = WeightOf(cover(x));
-        columns[static_cast<std::size_t>(x)] = scale > 0 ? SampleAt(ScaledSource(x, length, scale), length) : SampleColumn{};
+        if (scale > 0 && SqueezedSource(x, length, scale) >= 0) {
+            first = std::min(first, x);
+            last = x;
+        }
     }
+    const LONG count = last - first + 1;
+    const std::span<const SampleColumn> columns = NearestColumns(
+        canvas, std::max<LONG>(count, 0), [&](LONG i) { return SqueezedSource(first + i, length, scale); });
     for (LONG y = 0; y < canvas.Height(); ++y) {
-        SampleRow(canvas.From(y), columns, sampled);
-        canvas.Kernels().m_pMix(canvas.To(y), sampled, shares, canvas.Out(y));
+        const std::span<BYTE> out = canvas.Out(y);
+        canvas.Kernels().m_pCopy(canvas.To(y), out);
+        if (count > 0)
+            SampleRow(canvas.From(y), columns, out.subspan(4 * static_cast<std::size_t>(first)));
     }
 }
 
-// The first picture magnified 1 + 3 p times around its middle (bilinear), mixed into the
-// second by smoothstep(p).
+// The first picture magnified around its middle, sharp (nearest pixels): position z of a
+// line (0 ... 1 from side to side) shows the first picture's 1/2 + (z - 1/2) k, k =
+// smoothstep(1 - 2 p), rounded up, so it grows without bound into one flat colour at
+// halfway; that is mixed into the second by smoothstep(2 p - 1).
 void RenderZoom(const TransitionKind&, const CTransitionCanvas& canvas)
 {
     const double p = canvas.Progress();
-    const double scale = 1 + 3 * p;
-    const uint16_t share = WeightOf(Smoothstep(p));
+    const double k = Smoothstep(1 - 2 * p);
+    const uint16_t share = WeightOf(Smoothstep(2 * p - 1));
     const LONG width = canvas.Width(), height = canvas.Height();
-    const std::span<SampleColumn> columns = canvas.Scratch().Columns(width);
-    for (LONG x = 0; x < width; ++x)
-        columns[static_cast<std::size_t>(x)] = SampleAt(ScaledSource(x, width, scale), width);
-    const std::span<BYTE> between = canvas.Scratch().Row(0, width);
-    const std::span<BYTE> zoomed = canvas.Scratch().Row(1, width);
+    const auto source = [k](LONG t, LONG length) {
+        return LineIndex(0.5 + (double(t) / length - 0.5) * k, length, true);
+    };
+    const std::span<const SampleColumn> columns =
+        NearestColumns(canvas, width, [&](LONG x) { return source(x, width); });
+    const std::span<BYTE> zoomed = canvas.Scratch().Row(0, width);
     for (LONG y = 0; y < height; ++y) {
         if (share < 256) {
-            SampleRow(SampleRows(canvas, ScaledSource(y, height, scale), between), columns, zoomed);
+            SampleRow(canvas.From(source(y, height)), columns, zoomed);
             canvas.Kernels().m_pMixUniform(zoomed, canvas.To(y), share, canvas.Out(y));
         } else {
             canvas.Kernels().m_pCopy(canvas.To(y), canvas.Out(y));

@@ -1,5 +1,5 @@
-// Transitions with straight edges: wipes hard and soft, slices, winds, corner wipes,
-// diagonals and bars. Edges are antialiased by the share of each pixel they cover.
+// Transitions with straight hard edges: wipes, slices, corner wipes and diagonals. Edges
+// are antialiased by the share of each pixel they cover.
 #include "TransitionFamilies.h"
 #include "TransitionGeometry.h"
 
@@ -15,7 +15,6 @@ using namespace TransitionGeometry;
 namespace {
 
 constexpr int kSlices = 10;
-constexpr uint32_t kWindSeed = 0x5EED0002u;
 
 // The weights of one line of `length` pixels along the movement's axis, pixel i's from
 // share(i), once per frame.
@@ -70,27 +69,16 @@ void FillFromSide(std::span<uint16_t> weights, const Travel& travel, LONG length
 
 LONG LengthAlong(const CTransitionCanvas& canvas, bool alongX) noexcept { return alongX ? canvas.Width() : canvas.Height(); }
 
-// The soft edge of the smooth wipes and winds: a quarter (wipes) or an eighth (winds) of
-// the way, at least a pixel.
-double Softness(LONG length, double part) noexcept { return std::max(1.0, length * part); }
-
 } // namespace
 
 // Hard wipe: the second picture covers the pixels up to p x length from its side.
-// Smooth wipe: its edge is a smoothstep S wide, starting just outside and ending just
-// past the far side, so both ends of the transition are exact.
 void RenderWipe(const TransitionKind& kind, const CTransitionCanvas& canvas)
 {
     const Travel travel = TravelOf(kind.m_nVariant);
     const LONG length = LengthAlong(canvas, travel.m_bAlongX);
     const double p = canvas.Progress();
     const std::span<uint16_t> weights = canvas.Scratch().Weights(0, length);
-    if (kind.m_nShape == TransitionShape::SmoothWipe) {
-        const double soft = Softness(length, 0.25);
-        FillFromSide(weights, travel, length, p * (length + soft), soft, 0, true);
-    } else {
-        FillFromSide(weights, travel, length, p * length, 1, 0.5, false);
-    }
+    FillFromSide(weights, travel, length, p * length, 1, 0.5, false);
     DrawAlongAxis(canvas, travel.m_bAlongX, weights);
 }
 
@@ -111,34 +99,6 @@ void RenderSlices(const TransitionKind& kind, const CTransitionCanvas& canvas)
         return wave > slice - std::floor(slice) ? 1.0 : 0.0;
     };
     DrawAlongAxis(canvas, travel.m_bAlongX, LineWeights(canvas, 0, length, share));
-}
-
-// A smooth wipe per row (Left, Right) or per column (Up, Down), each lane late by its own
-// random share n of half the transition: its progress is 1.5 p - 0.5 n, held to 0 ... 1.
-void RenderWind(const TransitionKind& kind, const CTransitionCanvas& canvas)
-{
-    const Travel travel = TravelOf(kind.m_nVariant);
-    const LONG length = LengthAlong(canvas, travel.m_bAlongX);
-    const LONG lanes = travel.m_bAlongX ? canvas.Height() : canvas.Width();
-    const double soft = Softness(length, 0.125);
-    const double p = canvas.Progress();
-    const std::span<double> edges = canvas.Scratch().Lanes(static_cast<std::size_t>(lanes));
-    for (LONG lane = 0; lane < lanes; ++lane)
-        edges[static_cast<std::size_t>(lane)] =
-            Clamp01(1.5 * p - 0.5 * NoiseUnit(static_cast<uint32_t>(lane), 0, kWindSeed)) * (length + soft);
-    const std::span<uint16_t> weights = canvas.Scratch().Weights(0, canvas.Width());
-    for (LONG y = 0; y < canvas.Height(); ++y) {
-        if (travel.m_bAlongX) {
-            FillFromSide(weights, travel, length, edges[static_cast<std::size_t>(y)], soft, 0, true);
-        } else {
-            const double centre = LeadOf(travel, y, length) + 0.5;
-            for (LONG x = 0; x < canvas.Width(); ++x) {
-                const double v = (edges[static_cast<std::size_t>(x)] - centre) / soft;
-                weights[static_cast<std::size_t>(x)] = v <= 0 ? 0 : v >= 1 ? 256 : WeightOf(Smoothstep(v));
-            }
-        }
-        canvas.Kernels().m_pMix(canvas.From(y), canvas.To(y), weights, canvas.Out(y));
-    }
 }
 
 namespace {
@@ -254,21 +214,4 @@ void RenderDiagonal(const TransitionKind& kind, const CTransitionCanvas& canvas)
             FillSmoothRamp(weights, base, step);
         canvas.Kernels().m_pMix(canvas.From(y), canvas.To(y), weights, canvas.Out(y));
     }
-}
-
-// A band centred on the middle line: BarsOpen shows the second picture within half-width
-// h = -0.5 + p (length / 2 + 0.5) of it, BarsClose the first within h = (1 - p) length / 2
-// - p / 2; a Vertical band spans the columns around the vertical middle line.
-void RenderBars(const TransitionKind& kind, const CTransitionCanvas& canvas)
-{
-    const bool alongX = kind.m_nVariant == TransitionVariant::Vertical;
-    const bool open = kind.m_nShape == TransitionShape::BarsOpen;
-    const LONG length = LengthAlong(canvas, alongX);
-    const double p = canvas.Progress();
-    const double half = open ? -0.5 + p * (length / 2.0 + 0.5) : (1 - p) * length / 2.0 - p / 2;
-    const auto share = [&](LONG i) {
-        const double fromMiddle = std::fabs(i + 0.5 - length / 2.0);
-        return EdgeCoverage(open ? half - fromMiddle : fromMiddle - half);
-    };
-    DrawAlongAxis(canvas, alongX, LineWeights(canvas, 0, length, share));
 }

@@ -111,6 +111,32 @@ void BoxBlurRow(std::span<const BYTE> source, int32_t radius, std::span<BYTE> ou
     }
 }
 
+void ForwardBlurRow(std::span<const BYTE> source, int32_t length, std::span<BYTE> out) noexcept
+{
+    const std::size_t pixels = std::min(Pixels(source.size()), Pixels(out.size()));
+    if (pixels == 0)
+        return;
+    if (length <= 0) {
+        std::memmove(out.data(), source.data(), 4 * pixels);
+        return;
+    }
+    const std::size_t reach = static_cast<std::size_t>(std::min(length, kMaxBlurRadius));
+    for (int c = 0; c < 4; ++c) {
+        // The window of pixel x is [x, end), end = min(x + reach + 1, pixels); walked from
+        // the right end so that it only grows by one pixel and drops at most one.
+        uint32_t sum = 0; // at most 255 (2^20 + 1): no overflow
+        std::size_t end = pixels;
+        for (std::size_t next = pixels; next > 0; --next) {
+            const std::size_t x = next - 1;
+            sum += source[4 * x + c];
+            if (end - x > reach + 1)
+                sum -= source[4 * --end + c];
+            const uint32_t count = static_cast<uint32_t>(end - x);
+            out[4 * x + c] = static_cast<BYTE>((sum + count / 2) / count);
+        }
+    }
+}
+
 void SampleRow(std::span<const BYTE> source, std::span<const SampleColumn> columns, std::span<BYTE> out) noexcept
 {
     const std::size_t pixels = std::min(columns.size(), Pixels(out.size()));

@@ -62,6 +62,12 @@ void GreyRow(std::span<const BYTE> source, std::span<BYTE> out) noexcept;
 inline constexpr int32_t kMaxBlurRadius = 1 << 20;
 void BoxBlurRow(std::span<const BYTE> source, int32_t radius, std::span<BYTE> out) noexcept;
 
+// Horizontal box blur looking forward along the row: each channel of pixel x the rounded
+// mean of pixels x ... x + length that lie in the row (fewer toward its right end), so
+// edges trail to the left. length 0 (or below) copies; lengths above kMaxBlurRadius count
+// as kMaxBlurRadius. out must not overlap source.
+void ForwardBlurRow(std::span<const BYTE> source, int32_t length, std::span<BYTE> out) noexcept;
+
 // One output pixel taken from two source pixels: mix(source[m_nLeft], source[m_nRight],
 // m_nWeight). Indices must lie inside the source row; the caller makes the table.
 struct SampleColumn {

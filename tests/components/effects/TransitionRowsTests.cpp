@@ -155,6 +155,30 @@ TEST(TransitionRows, BoxBlurIsTheMeanOfTheWindowWithRepeatedEnds)
         }
 }
 
+TEST(TransitionRows, ForwardBlurIsTheMeanOfThePixelsAheadWithinTheRow)
+{
+    std::mt19937 random(5);
+    for (std::size_t width : {1, 2, 5, 33, 200})
+        for (int32_t length : {-3, 0, 1, 2, 7, 40, 199, 1 << 30}) {
+            const std::vector<BYTE> in = RandomBytes(4 * width, random);
+            std::vector<BYTE> out(in.size() + 8, 0xA5);
+            ForwardBlurRow(in, length, std::span<BYTE>(out).first(in.size()));
+            const std::size_t reach = std::size_t(std::clamp(length, 0, kMaxBlurRadius));
+            for (std::size_t x = 0; x < width; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    const std::size_t end = std::min(width, x + reach + 1);
+                    uint32_t sum = 0;
+                    for (std::size_t k = x; k < end; ++k)
+                        sum += in[4 * k + c];
+                    const uint32_t count = uint32_t(end - x);
+                    ASSERT_EQ((sum + count / 2) / count, out[4 * x + c])
+                        << "width " << width << " length " << length << " pixel " << x;
+                }
+            for (std::size_t i = in.size(); i < out.size(); ++i)
+                ASSERT_EQ(0xA5, out[i]) << "wrote past the row, width " << width << " length " << length;
+        }
+}
+
 TEST(TransitionRows, SampleRowMixesItsTwoSources)
 {
     const std::vector<BYTE> in = {0, 0, 0, 0, 200, 100, 40, 255};

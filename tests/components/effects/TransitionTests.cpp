@@ -146,7 +146,7 @@ Picture Pattern(LONG width, LONG height, int seed)
 // CRC. When it changes, the per-kind list printed tells which kinds did.
 TEST_F(Transitions, HalfwayChecksumsAreTheGoldenOnes)
 {
-    constexpr uint32_t kGolden = 0xbe21e8efu;
+    constexpr uint32_t kGolden = 0xa9a9e98fu;
     const Picture overlay = Pattern(37, 23, 0), from = Pattern(37, 23, 1), to = Pattern(37, 23, 2);
     uint32_t folded = 0;
     std::ostringstream each;
@@ -185,12 +185,12 @@ TEST_F(Transitions, LookTheWayTheirNamesSay)
         {"fade", 3, 3, 105},        {"wipeleft", 4, 0, 10},    {"wipeleft", 5, 0, 200},  {"wiperight", 4, 5, 200},
         {"wiperight", 5, 5, 10},    {"wipeup", 0, 2, 10},      {"wipeup", 9, 3, 200},    {"wipedown", 0, 2, 200},
         {"wipedown", 9, 3, 10},     {"slideleft", 4, 1, 10},   {"slideleft", 5, 1, 200}, {"coverup", 2, 3, 200},
-        {"coverup", 2, 2, 10},      {"revealdown", 7, 2, 200}, {"revealdown", 7, 3, 10}, {"circleopen", 5, 3, 200},
-        {"circleopen", 0, 0, 10},   {"circleclose", 5, 3, 10}, {"circleclose", 0, 0, 200}, {"wipetl", 0, 0, 10},
-        {"wipetl", 9, 5, 200},       {"wipebr", 9, 5, 10},     {"wipebr", 0, 0, 200},     {"vertopen", 5, 0, 200},
-        {"vertopen", 0, 0, 10},     {"horzclose", 0, 0, 200},  {"horzclose", 0, 3, 10},  {"squeezeh", 0, 0, 200},
-        {"squeezeh", 0, 3, 10},     {"squeezev", 0, 0, 200},   {"squeezev", 5, 0, 10},   {"smoothleft", 0, 0, 10},
-        {"smoothleft", 9, 0, 200},
+        {"coverup", 2, 2, 10},      {"revealdown", 7, 2, 200}, {"revealdown", 7, 3, 10}, {"circleopen", 5, 3, 193},
+        {"circleopen", 0, 0, 17},   {"circleclose", 5, 3, 17}, {"circleclose", 0, 0, 193}, {"wipetl", 0, 0, 10},
+        {"wipetl", 9, 5, 200},      {"wipebr", 9, 5, 10},      {"wipebr", 0, 0, 200},    {"vertopen", 5, 0, 195},
+        {"vertopen", 0, 0, 15},     {"horzclose", 0, 0, 186},  {"horzclose", 0, 3, 24},  {"squeezeh", 0, 0, 200},
+        {"squeezeh", 0, 3, 10},     {"squeezev", 0, 0, 200},   {"squeezev", 5, 0, 10},   {"smoothleft", 0, 0, 11},
+        {"smoothleft", 9, 0, 199},
         {"diagtl", 0, 0, 10},       {"diagbr", 9, 5, 10},      {"hlslice", 0, 0, 10},    {"hlslice", 9, 0, 200},
     };
     for (const Expectation& e : expectations) {
@@ -205,6 +205,121 @@ TEST_F(Transitions, LookTheWayTheirNamesSay)
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(e.m_nValue, pixel[c]) << e.m_sKind << " at (" << e.m_nX << ", " << e.m_nY << ") channel " << c;
     }
+}
+
+// Where the soft edges are a quarter and three quarters of the way, on 40 x 30 plain
+// pictures (the first all 10s, the second all 200s): the smooth wipes' and bars' edges as
+// wide as the way, the circles' half the diagonal, radial's hand a radian.
+TEST_F(Transitions, SoftEdgesMoveAtTheirPace)
+{
+    const Picture from{40, 30, std::vector<BYTE>(4800, 10)}, to{40, 30, std::vector<BYTE>(4800, 200)};
+    const struct {
+        int m_nKind;
+        double m_dProgress;
+        LONG m_nX, m_nY;
+        BYTE m_nValue; // of every byte of that pixel
+    } cases[] = {
+        {16, 0.25, 39, 5, 101}, {16, 0.25, 20, 5, 10},  {18, 0.75, 5, 0, 109},  {18, 0.75, 5, 15, 200},
+        {23, 0.25, 0, 3, 98},   {23, 0.25, 20, 3, 10},  {24, 0.75, 3, 0, 115},  {24, 0.75, 3, 15, 200},
+        {20, 0.25, 20, 15, 34}, {20, 0.25, 0, 0, 10},   {21, 0.75, 20, 15, 176}, {21, 0.75, 0, 0, 200},
+        {15, 0.25, 22, 2, 200}, {15, 0.25, 35, 15, 10}, {15, 0.25, 28, 6, 75},
+    };
+    for (const auto& c : cases) {
+        const Picture out = Draw(c.m_nKind, c.m_dProgress, from, from, to);
+        ASSERT_EQ(from.m_oPixels.size(), out.m_oPixels.size());
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_EQ(c.m_nValue, out.At(c.m_nX, c.m_nY)[channel])
+                << FindTransition(c.m_nKind)->m_sName << " at p = " << c.m_dProgress << ", (" << c.m_nX << ", "
+                << c.m_nY << ") channel " << channel;
+    }
+}
+
+// A picture that tells where each pixel came from: blue the column, green the row, red
+// which picture.
+Picture CoordinatePicture(LONG width, LONG height, BYTE which)
+{
+    Picture picture{width, height, std::vector<BYTE>(4 * std::size_t(width) * height)};
+    for (LONG y = 0; y < height; ++y)
+        for (LONG x = 0; x < width; ++x) {
+            BYTE* p = picture.At(x, y);
+            p[0] = BYTE(x), p[1] = BYTE(y), p[2] = which, p[3] = 255;
+        }
+    return picture;
+}
+
+// The squeezes, the zoom and pixelize show whole pixels of the pictures: the squeezed
+// picture's end pixels on the window's ends, the zoom growing to one flat colour halfway,
+// blocks the colour of their middle pixel.
+TEST_F(Transitions, SharpKindsShowWholePixelsFromWhereTheyShould)
+{
+    constexpr BYTE kFirst = 77, kSecond = 177;
+    struct Case {
+        const char* m_sKind;
+        LONG m_nWidth, m_nHeight;
+        double m_dProgress;
+        LONG m_nX, m_nY;
+        LONG m_nSourceX, m_nSourceY; // of the first picture, or -1: the second at (x, y)
+    };
+    const Case cases[] = {
+        {"squeezev", 20, 12, 0.5, 5, 3, 0, 3},      {"squeezev", 20, 12, 0.5, 10, 3, 10, 3},
+        {"squeezev", 20, 12, 0.5, 15, 3, 19, 3},    {"squeezev", 20, 12, 0.5, 4, 3, -1, -1},
+        {"squeezev", 20, 12, 0.5, 16, 3, -1, -1},   {"squeezeh", 20, 12, 0.5, 7, 3, 7, 0},
+        {"squeezeh", 20, 12, 0.5, 7, 6, 7, 6},      {"squeezeh", 20, 12, 0.5, 7, 9, 7, 11},
+        {"squeezeh", 20, 12, 0.5, 7, 2, -1, -1},    {"squeezeh", 20, 12, 0.75, 7, 5, 7, 2},
+        {"squeezeh", 20, 12, 0.75, 7, 7, 7, 9},     {"squeezeh", 20, 12, 0.75, 7, 8, -1, -1},
+        {"zoomin", 20, 12, 0.25, 0, 0, 5, 3},       {"zoomin", 20, 12, 0.25, 19, 11, 14, 8},
+        {"zoomin", 20, 12, 0.25, 10, 6, 10, 6},     {"zoomin", 20, 12, 0.5, 0, 0, 10, 6},
+        {"zoomin", 20, 12, 0.5, 19, 11, 10, 6},     {"pixelize", 100, 60, 0.5, 0, 0, 1, 1},
+        {"pixelize", 100, 60, 0.5, 3, 2, 4, 1},     {"pixelize", 100, 60, 0.5, 99, 59, 99, 58},
+        {"pixelize", 100, 60, 0.25, 4, 4, 3, 3},    {"pixelize", 100, 60, 0.25, 50, 0, 50, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m_sKind << " at p = " << c.m_dProgress << ", (" << c.m_nX << ", "
+                                        << c.m_nY << ")");
+        const TransitionKind* kind = nullptr;
+        for (const TransitionKind& k : TransitionCatalogue())
+            if (std::string_view(k.m_sName) == c.m_sKind)
+                kind = &k;
+        ASSERT_TRUE(kind);
+        const Picture from = CoordinatePicture(c.m_nWidth, c.m_nHeight, kFirst);
+        const Picture to = CoordinatePicture(c.m_nWidth, c.m_nHeight, kSecond);
+        const Picture out = Draw(kind->m_nNumber, c.m_dProgress, from, from, to);
+        ASSERT_EQ(from.m_oPixels.size(), out.m_oPixels.size());
+        const BYTE* pixel = out.At(c.m_nX, c.m_nY);
+        const bool first = c.m_nSourceX >= 0;
+        EXPECT_EQ(first ? c.m_nSourceX : c.m_nX, pixel[0]) << "column";
+        EXPECT_EQ(first ? c.m_nSourceY : c.m_nY, pixel[1]) << "row";
+        // pixelize mixes its two block pictures (alike here but for red) by p.
+        const unsigned w = kind->m_nShape == TransitionShape::Pixelize ? unsigned(c.m_dProgress * 256 + 0.5) : 0;
+        EXPECT_EQ(first ? (kFirst * (256 - w) + kSecond * w + 128) >> 8 : kSecond, pixel[2]) << "which picture";
+    }
+}
+
+// hblur at p with both pictures alike: each pixel the mean of itself and the p x width
+// pixels to its right that the row has. A row of 10s with one 200 at column 15 of 20.
+TEST_F(Transitions, BlurLooksForwardAlongTheRow)
+{
+    Picture picture{20, 2, std::vector<BYTE>(160, 10)};
+    for (LONG y = 0; y < 2; ++y)
+        std::fill(picture.At(15, y), picture.At(15, y) + 4, BYTE(200));
+    const struct {
+        LONG m_nX;
+        BYTE m_nValue;
+    } expected[] = {{0, 10}, {4, 10}, {5, 27}, {9, 27}, {10, 29}, {11, 31}, {15, 48}, {16, 10}, {19, 10}};
+    const Picture out = Draw(36, 0.5, picture, picture, picture);
+    ASSERT_EQ(picture.m_oPixels.size(), out.m_oPixels.size());
+    for (const auto& e : expected)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(e.m_nValue, out.At(e.m_nX, 1)[c]) << "column " << e.m_nX << " channel " << c;
+}
+
+// radial's hand covers the whole picture just before the end, so the last frames do not
+// jump to the second picture; just after the start nothing is covered yet.
+TEST_F(Transitions, RadialEndsWithoutAJump)
+{
+    const Picture from{40, 30, std::vector<BYTE>(4800, 10)}, to{40, 30, std::vector<BYTE>(4800, 200)};
+    EXPECT_EQ(to, Draw(15, 0.999, from, from, to));
+    EXPECT_EQ(from, Draw(15, 0.001, from, from, to));
 }
 
 // At p = 0.2 the fade to black has left the first picture behind: opaque black with the
