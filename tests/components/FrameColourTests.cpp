@@ -154,22 +154,8 @@ ComPtr<IVideoFrame> FlatBgraFrame(LONG width, LONG height, const BYTE* bgr)
     return ::testing::AssertionSuccess();
 }
 
-class FrameColours : public MediaTest {
+class FrameColours : public ConverterTest {
 protected:
-    void SetUp() override
-    {
-        MediaTest::SetUp();
-        ASSERT_HR(S_OK, CoCreateInstance(CLSID_CVideoFormat, nullptr, CLSCTX_ALL, IID_IVideoFormat, m_pFormat.PutVoid()));
-        ASSERT_HR(S_OK, CoCreateInstance(CLSID_CFrameConverter, nullptr, CLSCTX_ALL, IID_IFrameConverter,
-                                         m_pConverter.PutVoid()));
-    }
-    void TearDown() override
-    {
-        m_pConverter.Reset();
-        m_pFormat.Reset();
-        MediaTest::TearDown();
-    }
-
     // The converter's target: this code and size, of this colour (unknown by default).
     void Target(LONG code, LONG width, LONG height, LONG matrix = COLOR_MATRIX_UNKNOWN,
                 LONG range = COLOR_RANGE_UNKNOWN)
@@ -181,16 +167,6 @@ protected:
         SetColour(m_pFormat.Get(), matrix, range);
         ASSERT_HR(S_OK, m_pConverter->SetFormat(m_pFormat.Get()));
     }
-
-    ComPtr<IVideoFrame> Convert(IVideoFrame* source)
-    {
-        ComPtr<IUnknown> result;
-        EXPECT_HR(S_OK, m_pConverter->Convert(source, result.Put()));
-        return result.Query<IVideoFrame>();
-    }
-
-    ComPtr<IVideoFormat> m_pFormat;
-    ComPtr<IFrameConverter> m_pConverter;
 };
 
 TEST_F(FrameColours, FramesAndDescriptionsStartUnknownAndHoldOnlyCodes)

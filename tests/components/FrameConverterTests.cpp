@@ -11,22 +11,8 @@
 
 namespace {
 
-class Converter : public MediaTest {
+class Converter : public ConverterTest {
 protected:
-    void SetUp() override
-    {
-        MediaTest::SetUp();
-        ASSERT_HR(S_OK, CoCreateInstance(CLSID_CVideoFormat, nullptr, CLSCTX_ALL, IID_IVideoFormat, m_pFormat.PutVoid()));
-        ASSERT_HR(S_OK, CoCreateInstance(CLSID_CFrameConverter, nullptr, CLSCTX_ALL, IID_IFrameConverter,
-                                         m_pConverter.PutVoid()));
-    }
-    void TearDown() override
-    {
-        m_pConverter.Reset();
-        m_pFormat.Reset();
-        MediaTest::TearDown();
-    }
-
     void Target(LONG width, LONG height, LONG code, LONG aspectX = 0, LONG aspectY = 0)
     {
         ASSERT_HR(S_OK, m_pFormat->SetDefaults());
@@ -37,17 +23,6 @@ protected:
         ASSERT_HR(S_OK, m_pFormat->SetAspectRatioY(aspectY));
         ASSERT_HR(S_OK, m_pConverter->SetFormat(m_pFormat.Get()));
     }
-
-    // Converts to the current target; the frame handed back, or null.
-    ComPtr<IVideoFrame> Convert(IVideoFrame* source)
-    {
-        ComPtr<IUnknown> result;
-        EXPECT_HR(S_OK, m_pConverter->Convert(source, result.Put()));
-        return result.Query<IVideoFrame>();
-    }
-
-    ComPtr<IVideoFormat> m_pFormat;
-    ComPtr<IFrameConverter> m_pConverter;
 };
 
 struct Properties {

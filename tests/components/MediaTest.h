@@ -128,3 +128,33 @@ protected:
 
     ComPtr<IFrameCompositor> m_pCompositor;
 };
+
+// The media classes, a format description and a converter made from them; the fixture
+// says how it describes the converter's target.
+class ConverterTest : public MediaTest {
+protected:
+    void SetUp() override
+    {
+        MediaTest::SetUp();
+        ASSERT_HR(S_OK, CoCreateInstance(CLSID_CVideoFormat, nullptr, CLSCTX_ALL, IID_IVideoFormat, m_pFormat.PutVoid()));
+        ASSERT_HR(S_OK, CoCreateInstance(CLSID_CFrameConverter, nullptr, CLSCTX_ALL, IID_IFrameConverter,
+                                         m_pConverter.PutVoid()));
+    }
+    void TearDown() override
+    {
+        m_pConverter.Reset();
+        m_pFormat.Reset();
+        MediaTest::TearDown();
+    }
+
+    // Converts to the current target; the frame handed back, or null.
+    ComPtr<IVideoFrame> Convert(IVideoFrame* source)
+    {
+        ComPtr<IUnknown> result;
+        EXPECT_HR(S_OK, m_pConverter->Convert(source, result.Put()));
+        return result.Query<IVideoFrame>();
+    }
+
+    ComPtr<IVideoFormat> m_pFormat;
+    ComPtr<IFrameConverter> m_pConverter;
+};

@@ -1,6 +1,7 @@
 // The registry file: registration into a file of the test's own, creation by ProgID from
 // a second process, and files that are damaged or cannot be written, which fail with a
 // code and are left exactly as they were.
+#include "support/PrivateRegistry.h"
 #include "support/ServerLibrary.h"
 
 #include <gtest/gtest.h>
@@ -45,13 +46,13 @@ class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_sPath = UsePrivateRegistry();
         ASSERT_FALSE(m_sPath.empty());
         ASSERT_NE(m_oServer.pRegisterServer, nullptr);
     }
 
+    CPrivateRegistry m_oRegistry;
+    const std::string m_sPath = m_oRegistry.Path();
     const ServerLibrary& m_oServer = ServerLibrary::Overlay();
-    std::string m_sPath;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // registry calls: under Wine the real registry of the test's prefix, on Linux a registry
 // file of the test's own.
 #include "media/ComPtr.h"
+#include "support/PrivateRegistry.h"
 #include "support/RegistryRead.h"
 #include "support/ServerLibrary.h"
 
@@ -75,7 +76,6 @@ protected:
     {
         ASSERT_NE(m_oMedia.pRegisterServer, nullptr);
         ASSERT_NE(m_oMedia.pUnregisterServer, nullptr);
-        UsePrivateRegistry();
         ASSERT_EQ(m_oMedia.pUnregisterServer(), S_OK) << "a clean start";
     }
     void TearDown() override { m_oMedia.pUnregisterServer(); }
@@ -104,6 +104,7 @@ protected:
                 EXPECT_FALSE(KeyExists(entry.sKey)) << Ascii(entry.sKey);
     }
 
+    CPrivateRegistry m_oRegistry;
     const ServerLibrary& m_oMedia = ServerLibrary::Media();
 };
 

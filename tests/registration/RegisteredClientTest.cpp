@@ -5,6 +5,7 @@
 #include "media/Bstr.h"
 #include "media/ComPtr.h"
 #include "media/Variant.h"
+#include "support/PrivateRegistry.h"
 #include "support/RealFrames.h"
 #include "support/ServerLibrary.h"
 
@@ -82,7 +83,6 @@ protected:
     {
         ASSERT_NE(m_oOverlay.pRegisterServer, nullptr);
         ASSERT_NE(m_oMedia.pRegisterServer, nullptr);
-        UsePrivateRegistry();
         ASSERT_EQ(m_oOverlay.pRegisterServer(), S_OK);
         ASSERT_EQ(m_oMedia.pRegisterServer(), S_OK);
     }
@@ -92,6 +92,7 @@ protected:
         m_oOverlay.pUnregisterServer();
     }
 
+    CPrivateRegistry m_oRegistry;
     const ServerLibrary& m_oOverlay = ServerLibrary::Overlay();
     const ServerLibrary& m_oMedia = ServerLibrary::Media();
 };

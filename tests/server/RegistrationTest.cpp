@@ -3,6 +3,7 @@
 // a registry file of the test's own.
 #include "media/ComPtr.h"
 #include "server/TestVariants.h"
+#include "support/PrivateRegistry.h"
 #include "support/RegistryRead.h"
 #include "support/ServerLibrary.h"
 
@@ -25,11 +26,11 @@ protected:
     {
         ASSERT_NE(m_oServer.pRegisterServer, nullptr);
         ASSERT_NE(m_oServer.pUnregisterServer, nullptr);
-        UsePrivateRegistry();
         ASSERT_EQ(m_oServer.pUnregisterServer(), S_OK) << "a clean start";
     }
     void TearDown() override { m_oServer.pUnregisterServer(); }
 
+    CPrivateRegistry m_oRegistry;
     const ServerLibrary& m_oServer = ServerLibrary::Overlay();
     const OleText m_sClass = OLESTR("CLSID\\") + GuidText(CLSID_CVideoOverlay);
     const OleText m_sAppId = OLESTR("AppID\\") + GuidText(LIBID_OrbelVideoOverlay);

@@ -1,5 +1,5 @@
 // Reading HKEY_CLASSES_ROOT back in registration tests, through the registry calls: under
-// Wine the prefix's registry, on Linux the registry file of UsePrivateRegistry.
+// Wine the prefix's registry, on Linux the registry file of CPrivateRegistry.
 #pragma once
 
 #include <orbel/Platform.h>

@@ -27,8 +27,3 @@ struct ServerLibrary {
 private:
     static ServerLibrary Load(const char* file);
 };
-
-// Points registration at a registry of the test's own: on Linux a new empty registry file
-// (ORBEL_REGISTRY) whose path is returned; under Wine the prefix's registry is already
-// private, and the path is empty.
-std::string UsePrivateRegistry();

@@ -1,7 +1,6 @@
 #include "support/ServerLibrary.h"
 
 #include <dlfcn.h>
-#include <stdlib.h>
 
 ServerLibrary ServerLibrary::Load(const char* file)
 {
@@ -28,14 +27,4 @@ const ServerLibrary& ServerLibrary::Media()
 {
     static const ServerLibrary library = Load(ORBEL_MEDIA_LIBRARY);
     return library;
-}
-
-std::string UsePrivateRegistry()
-{
-    char directory[] = "/tmp/orbel-registry-XXXXXX";
-    if (!mkdtemp(directory))
-        return std::string();
-    const std::string path = std::string(directory) + "/registry";
-    setenv("ORBEL_REGISTRY", path.c_str(), 1);
-    return path;
 }

@@ -37,8 +37,3 @@ const ServerLibrary& ServerLibrary::Media()
     static const ServerLibrary library = Load(ORBEL_MEDIA_LIBRARY);
     return library;
 }
-
-std::string UsePrivateRegistry()
-{
-    return std::string();
-}

@@ -1,0 +1,5 @@
+#include "support/PrivateRegistry.h"
+
+CPrivateRegistry::CPrivateRegistry() = default;
+
+CPrivateRegistry::~CPrivateRegistry() = default;
