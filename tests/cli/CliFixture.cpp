@@ -54,8 +54,13 @@ std::map<std::string, std::string> CliTest::Probe(const std::string& sName) cons
                     "stream=codec_name,width,height,r_frame_rate,nb_read_frames", "-of", "default=noprint_wrappers=1",
                     sName},
                    m_sFolder);
+    return ProbeFields(result.m_sOut);
+}
+
+std::map<std::string, std::string> CliTest::ProbeFields(const std::string& sProbeOutput)
+{
     std::map<std::string, std::string> fields;
-    std::istringstream lines(result.m_sOut);
+    std::istringstream lines(sProbeOutput);
     for (std::string line; std::getline(lines, line);)
         if (const size_t eq = line.find('='); eq != std::string::npos)
             fields[line.substr(0, eq)] = line.substr(eq + 1);
@@ -64,13 +69,25 @@ std::map<std::string, std::string> CliTest::Probe(const std::string& sName) cons
 
 std::vector<std::vector<uint8_t>> CliTest::DecodeRgb(const std::string& sName, int nWidth, int nHeight) const
 {
-    Ffmpeg({"-i", sName, "-f", "rawvideo", "-pix_fmt", "rgb24", "decoded.rgb"});
-    std::ifstream file(m_sFolder + "/decoded.rgb", std::ios::binary);
+    return DecodeRaw(sName, {}, "rgb24", 3, nWidth, nHeight);
+}
+
+std::vector<std::vector<uint8_t>> CliTest::DecodeRaw(const std::string& sName, const std::vector<std::string>& decoder,
+                                                     const std::string& sPixelFormat, int nBytesPerPixel, int nWidth,
+                                                     int nHeight) const
+{
+    std::vector<std::string> args = decoder;
+    for (const std::string& word : {std::string("-i"), sName, std::string("-f"), std::string("rawvideo"),
+                                    std::string("-pix_fmt"), sPixelFormat, std::string("decoded.raw")})
+        args.push_back(word);
+    Ffmpeg(args);
+    std::ifstream file(m_sFolder + "/decoded.raw", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::remove((m_sFolder + "/decoded.rgb").c_str());
-    const size_t frameBytes = static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight) * 3;
+    std::remove((m_sFolder + "/decoded.raw").c_str());
+    const size_t frameBytes =
+        static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight) * static_cast<size_t>(nBytesPerPixel);
     std::vector<std::vector<uint8_t>> frames;
-    for (size_t at = 0; at + frameBytes <= bytes.size(); at += frameBytes)
+    for (size_t at = 0; frameBytes > 0 && at + frameBytes <= bytes.size(); at += frameBytes)
         frames.emplace_back(bytes.begin() + static_cast<ptrdiff_t>(at),
                             bytes.begin() + static_cast<ptrdiff_t>(at + frameBytes));
     return frames;

@@ -28,8 +28,15 @@ protected:
     // The first video stream's fields from ffprobe (frames counted): codec_name, width,
     // height, r_frame_rate, nb_read_frames.
     std::map<std::string, std::string> Probe(const std::string& sName) const;
+    // ffprobe's "key=value" lines (default=noprint_wrappers=1) as fields.
+    static std::map<std::string, std::string> ProbeFields(const std::string& sProbeOutput);
     // Every frame of the file as RGB24, decoded by ffmpeg.
     std::vector<std::vector<uint8_t>> DecodeRgb(const std::string& sName, int nWidth, int nHeight) const;
+    // Every frame of the file in sPixelFormat (nBytesPerPixel bytes a pixel, packed), decoded
+    // by ffmpeg with the decoder options before the input.
+    std::vector<std::vector<uint8_t>> DecodeRaw(const std::string& sName, const std::vector<std::string>& decoder,
+                                                const std::string& sPixelFormat, int nBytesPerPixel, int nWidth,
+                                                int nHeight) const;
     // Names in the folder, hidden ones included.
     std::set<std::string> Files() const;
 

@@ -57,31 +57,14 @@ protected:
              "alpha_mode",
              "-of", "default=noprint_wrappers=1", sName},
             m_sFolder);
-        std::map<std::string, std::string> fields;
-        std::istringstream lines(result.m_sOut);
-        for (std::string line; std::getline(lines, line);)
-            if (const size_t eq = line.find('='); eq != std::string::npos)
-                fields[line.substr(0, eq)] = line.substr(eq + 1);
-        return fields;
+        return ProbeFields(result.m_sOut);
     }
 
     // Every frame of the file as RGBA, decoded by ffmpeg with the decoder options first.
     std::vector<std::vector<uint8_t>> DecodeRgba(const std::string& sName, const std::vector<std::string>& decoder,
                                                  int nWidth = kWidth, int nHeight = kHeight) const
     {
-        std::vector<std::string> args = decoder;
-        for (const char* word : {"-i", sName.c_str(), "-f", "rawvideo", "-pix_fmt", "rgba", "decoded.rgba"})
-            args.emplace_back(word);
-        Ffmpeg(args);
-        std::ifstream file(m_sFolder + "/decoded.rgba", std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        std::remove((m_sFolder + "/decoded.rgba").c_str());
-        const size_t frameBytes = static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight) * 4;
-        std::vector<std::vector<uint8_t>> frames;
-        for (size_t at = 0; at + frameBytes <= bytes.size(); at += frameBytes)
-            frames.emplace_back(bytes.begin() + static_cast<ptrdiff_t>(at),
-                                bytes.begin() + static_cast<ptrdiff_t>(at + frameBytes));
-        return frames;
+        return DecodeRaw(sName, decoder, "rgba", 4, nWidth, nHeight);
     }
 };
 

@@ -61,7 +61,10 @@ void TagEncoder(AVCodecContext& encoder, const FrameColour& colour) noexcept
     encoder.color_range = colour.m_nRange == COLOR_RANGE_FULL ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
 }
 
-void SetScalerSourceColour(SwsContext* pContext, const FrameColour& colour) noexcept
+namespace {
+
+// Sets the matrix and range of libswscale's YUV side: the source's (bSource) or the target's.
+void SetScalerColour(SwsContext* pContext, const FrameColour& colour, bool bSource) noexcept
 {
     int* sourceTable = nullptr;
     int* targetTable = nullptr;
@@ -71,22 +74,25 @@ void SetScalerSourceColour(SwsContext* pContext, const FrameColour& colour) noex
         return;
     const int* coefficients =
         sws_getCoefficients(colour.m_nMatrix == COLOR_MATRIX_BT709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
-    sws_setColorspaceDetails(pContext, coefficients, colour.m_nRange == COLOR_RANGE_FULL ? 1 : 0, targetTable,
-                             targetRange, brightness, contrast, saturation);
+    const int range = colour.m_nRange == COLOR_RANGE_FULL ? 1 : 0;
+    if (bSource)
+        sws_setColorspaceDetails(pContext, coefficients, range, targetTable, targetRange, brightness, contrast,
+                                 saturation);
+    else
+        sws_setColorspaceDetails(pContext, sourceTable, sourceRange, coefficients, range, brightness, contrast,
+                                 saturation);
+}
+
+} // namespace
+
+void SetScalerSourceColour(SwsContext* pContext, const FrameColour& colour) noexcept
+{
+    SetScalerColour(pContext, colour, true);
 }
 
 void SetScalerTargetColour(SwsContext* pContext, const FrameColour& colour) noexcept
 {
-    int* sourceTable = nullptr;
-    int* targetTable = nullptr;
-    int sourceRange = 0, targetRange = 0, brightness = 0, contrast = 0, saturation = 0;
-    if (sws_getColorspaceDetails(pContext, &sourceTable, &sourceRange, &targetTable, &targetRange, &brightness,
-                                 &contrast, &saturation) < 0)
-        return;
-    const int* coefficients =
-        sws_getCoefficients(colour.m_nMatrix == COLOR_MATRIX_BT709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
-    sws_setColorspaceDetails(pContext, sourceTable, sourceRange, coefficients,
-                             colour.m_nRange == COLOR_RANGE_FULL ? 1 : 0, brightness, contrast, saturation);
+    SetScalerColour(pContext, colour, false);
 }
 
 const char* MatrixName(LONG matrix) noexcept { return matrix == COLOR_MATRIX_BT709 ? "BT.709" : "BT.601"; }
