@@ -37,6 +37,25 @@ Picture PictureOf(IVideoFrame* frame);
 
 // A new effects processor; fails the test when it cannot be made.
 ComPtr<IImageEffects> NewEffects();
+
+// A media test with an effects processor of its own, m_pEffects, made before each test
+// and released before the media library's tear-down.
+class EffectsFixture : public MediaTest {
+protected:
+    void SetUp() override
+    {
+        MediaTest::SetUp();
+        m_pEffects = NewEffects();
+        ASSERT_TRUE(m_pEffects);
+    }
+    void TearDown() override
+    {
+        m_pEffects.Reset();
+        MediaTest::TearDown();
+    }
+
+    ComPtr<IImageEffects> m_pEffects;
+};
 // LoadEffect with the text; the flag it gives, and its result in *pResult when asked.
 bool Load(IImageEffects* effects, std::u16string_view text, HRESULT* pResult = nullptr);
 // SetSource with a VT_UNKNOWN variant of the frame (null: a null VT_UNKNOWN).

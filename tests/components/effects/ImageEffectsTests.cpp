@@ -28,22 +28,7 @@ public:
     }
 };
 
-class ImageEffects : public MediaTest {
-protected:
-    void SetUp() override
-    {
-        MediaTest::SetUp();
-        m_pEffects = NewEffects();
-        ASSERT_TRUE(m_pEffects);
-    }
-    void TearDown() override
-    {
-        m_pEffects.Reset();
-        MediaTest::TearDown();
-    }
-
-    ComPtr<IImageEffects> m_pEffects;
-};
+class ImageEffects : public EffectsFixture {};
 
 // A 40 x 30 green screen, lit unevenly (the same green, brighter and darker), with an
 // opaque red and grey disc in the middle and a column of half-transparent blue on the left.

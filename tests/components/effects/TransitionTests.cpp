@@ -11,20 +11,8 @@
 
 namespace {
 
-class Transitions : public MediaTest {
+class Transitions : public EffectsFixture {
 protected:
-    void SetUp() override
-    {
-        MediaTest::SetUp();
-        m_pEffects = NewEffects();
-        ASSERT_TRUE(m_pEffects);
-    }
-    void TearDown() override
-    {
-        m_pEffects.Reset();
-        MediaTest::TearDown();
-    }
-
     // The output of effect `effect` of length 1 at effect time `time`, the frames of the
     // three pictures made with the given codes.
     Picture Draw(int effect, double time, const Picture& overlay, const Picture& from, const Picture& to,
@@ -50,7 +38,6 @@ protected:
         return PictureOf(output.Get());
     }
 
-    ComPtr<IImageEffects> m_pEffects;
 };
 
 struct Size {

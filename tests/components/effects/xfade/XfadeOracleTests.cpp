@@ -16,20 +16,8 @@ constexpr LONG kWidth = 320, kHeight = 240;
 constexpr int32_t kLastXfadeKind = 46;
 constexpr double kMinimumPsnr = 30;
 
-class XfadeComparison : public MediaTest {
+class XfadeComparison : public EffectsFixture {
 protected:
-    void SetUp() override
-    {
-        MediaTest::SetUp();
-        m_pEffects = NewEffects();
-        ASSERT_TRUE(m_pEffects);
-    }
-    void TearDown() override
-    {
-        m_pEffects.Reset();
-        MediaTest::TearDown();
-    }
-
     // Our transition `number` of length 1 from first to second at that progress.
     Picture Ours(int32_t number, double progress, const Picture& first, const Picture& second)
     {
@@ -43,7 +31,6 @@ protected:
         return output ? PictureOf(output.Get()) : Picture{};
     }
 
-    ComPtr<IImageEffects> m_pEffects;
 };
 
 bool IsRandom(const TransitionKind& kind) { return kind.m_nShape == TransitionShape::Dissolve; }
