@@ -1,6 +1,8 @@
-// The mixes of TransitionRows.h with AVX2, eight pixels per step: MixRowSse2's arithmetic
-// (channels widened to 16 bits; a (256 - w) + b w + 128 is at most 65408 and fits an
-// unsigned lane) in 256-bit registers. Runs of weights 0 or 256 are copied, not computed:
+// The mixes of TransitionRows.h with AVX2, eight pixels per step. Each 16-bit lane holds
+// one even and one odd channel byte; both are mixed in place of the lane, without
+// widening the row: a (256 - w) + b w + 128 is at most 65408 and fits an unsigned lane, the
+// even channel's byte is its sum's high byte shifted down, the odd channel's its sum's
+// high byte where it stands. Runs of weights 0 or 256 are copied, not computed:
 // the formula gives those bytes anyway. Built for 64-bit Linux only, compiled for AVX2
 // function by function, and chosen at run time where the processor has it.
 #include "TransitionRowsKernels.h"
@@ -27,24 +29,20 @@ ORBEL_TRANSITION_AVX2 inline void Store(BYTE* p, __m256i v) noexcept
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
-// Sixteen 16-bit lanes mixed by the weights of their lanes, each at most 256.
-ORBEL_TRANSITION_AVX2 inline __m256i MixLanes(__m256i a, __m256i b, __m256i weights) noexcept
+// Eight pixels mixed; `weights` holds each pixel's weight (at most 256) in both 16-bit
+// lanes of its 32 bits.
+ORBEL_TRANSITION_AVX2 inline __m256i MixEight(__m256i a, __m256i b, __m256i weights) noexcept
 {
+    const __m256i evenBytes = _mm256_set1_epi16(0x00FF);
     const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(256), weights);
-    const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, inverse), _mm256_mullo_epi16(b, weights)),
-                                         _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(sum, 8);
-}
-
-// Eight pixels mixed by one weight each: `low` holds the weights of pixels 0, 1 | 4, 5 in
-// the lanes of their channels, `high` those of pixels 2, 3 | 6, 7, the order in which
-// the bytes widen within 128-bit halves.
-ORBEL_TRANSITION_AVX2 inline __m256i MixEight(__m256i a, __m256i b, __m256i low, __m256i high) noexcept
-{
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i mixedLow = MixLanes(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), low);
-    const __m256i mixedHigh = MixLanes(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), high);
-    return _mm256_packus_epi16(mixedLow, mixedHigh);
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256i even = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, evenBytes), inverse),
+                                                           _mm256_mullo_epi16(_mm256_and_si256(b, evenBytes), weights)),
+                                          half);
+    const __m256i odd = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(a, 8), inverse),
+                                                          _mm256_mullo_epi16(_mm256_srli_epi16(b, 8), weights)),
+                                         half);
+    return _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_andnot_si256(evenBytes, odd));
 }
 
 // What eight weights ask for: all 0, all 256, or a mix.
@@ -62,16 +60,11 @@ ORBEL_TRANSITION_AVX2 inline Block Classify(const uint16_t* at, __m128i& clamped
     return Block::Mixed;
 }
 
-// The eight clamped weights spread over the channel lanes MixEight takes.
-ORBEL_TRANSITION_AVX2 inline void SpreadWeights(__m128i weights, __m256i& low, __m256i& high) noexcept
+// The eight clamped weights, each in both 16-bit lanes of its pixel's 32 bits.
+ORBEL_TRANSITION_AVX2 inline __m256i SpreadWeights(__m128i weights) noexcept
 {
-    const __m256i both = _mm256_broadcastsi128_si256(weights);
-    // Byte indices of weights 0, 1 | 4, 5 and 2, 3 | 6, 7, four lanes each.
-    const __m256i lowOrder = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, //
-                                              8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
-    const __m256i highOrder = _mm256_add_epi8(lowOrder, _mm256_set1_epi8(4));
-    low = _mm256_shuffle_epi8(both, lowOrder);
-    high = _mm256_shuffle_epi8(both, highOrder);
+    const __m256i wide = _mm256_cvtepu16_epi32(weights);
+    return _mm256_or_si256(wide, _mm256_slli_epi32(wide, 16));
 }
 
 } // namespace
@@ -86,9 +79,7 @@ ORBEL_TRANSITION_AVX2 void MixRowAvx2(std::span<const BYTE> a, std::span<const B
         __m128i w;
         const Block block = Classify(weights.data() + i, w);
         if (block == Block::Mixed) {
-            __m256i low, high;
-            SpreadWeights(w, low, high);
-            Store(&out[4 * i], MixEight(Load(&a[4 * i]), Load(&b[4 * i]), low, high));
+            Store(&out[4 * i], MixEight(Load(&a[4 * i]), Load(&b[4 * i]), SpreadWeights(w)));
             i += 8;
             continue;
         }
@@ -117,7 +108,7 @@ ORBEL_TRANSITION_AVX2 void MixRowUniformAvx2(std::span<const BYTE> a, std::span<
     const std::size_t vectorPixels = pixels & ~std::size_t(7);
     const __m256i weights = _mm256_set1_epi16(static_cast<short>(w));
     for (std::size_t i = 0; i < vectorPixels; i += 8)
-        Store(&out[4 * i], MixEight(Load(&a[4 * i]), Load(&b[4 * i]), weights, weights));
+        Store(&out[4 * i], MixEight(Load(&a[4 * i]), Load(&b[4 * i]), weights));
     MixRowUniformReference(a.subspan(4 * vectorPixels), b.subspan(4 * vectorPixels), w, out.subspan(4 * vectorPixels));
 }
 
