@@ -2,6 +2,7 @@
 // and the clock hand. The circles and the hand have wide soft edges; the circular window's
 // edge is antialiased by the share of each pixel it covers, measured from the pixel's
 // centre; the rectangular window's is hard.
+#include "TransitionClockRow.h"
 #include "TransitionFamilies.h"
 #include "TransitionGeometry.h"
 
@@ -180,8 +181,7 @@ void RenderRadial(const TransitionKind&, const CTransitionCanvas& canvas)
         if (hand <= 0 || hand >= 2 * kPi + 1) {
             std::fill(weights.begin(), weights.end(), hand <= 0 ? 0 : 256);
         } else {
-            for (LONG x = 0; x < width; ++x)
-                weights[static_cast<std::size_t>(x)] = WeightOf(Smoothstep(hand - ClockAngle(x + 0.5 - width / 2.0, dy)));
+            FillClockRow(weights, dy, hand);
         }
         canvas.Kernels().m_pMix(canvas.From(y), canvas.To(y), weights, canvas.Out(y));
     }
