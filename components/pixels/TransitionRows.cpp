@@ -137,6 +137,15 @@ void BoxBlurRow(std::span<const BYTE> source, int32_t radius, std::span<BYTE> ou
 
 void ForwardBlurRow(std::span<const BYTE> source, int32_t length, std::span<BYTE> out) noexcept
 {
+#if defined(__SSE2__)
+    ForwardBlurRowSse2(source, length, out);
+#else
+    ForwardBlurRowReference(source, length, out);
+#endif
+}
+
+void ForwardBlurRowReference(std::span<const BYTE> source, int32_t length, std::span<BYTE> out) noexcept
+{
     const std::size_t pixels = std::min(Pixels(source.size()), Pixels(out.size()));
     if (pixels == 0)
         return;

@@ -10,6 +10,7 @@ void MixRowSse2(std::span<const BYTE> a, std::span<const BYTE> b, std::span<cons
 void MixRowUniformSse2(std::span<const BYTE> a, std::span<const BYTE> b, int32_t weight, std::span<BYTE> out) noexcept;
 void SelectRowSse2(std::span<const BYTE> a, std::span<const BYTE> b, std::span<const BYTE> thresholds, int32_t level,
                    std::span<BYTE> out) noexcept;
+void ForwardBlurRowSse2(std::span<const BYTE> source, int32_t length, std::span<BYTE> out) noexcept;
 #endif
 
 // AVX2 on 64-bit Linux, where the processor has it (TransitionRowKernelSets() lists it

@@ -243,6 +243,37 @@ TEST(TransitionRows, ForwardBlurIsTheMeanOfThePixelsAheadWithinTheRow)
         }
 }
 
+// The forward blur's fastest form against its reference: widths around the window's
+// length, lengths 0 to beyond the row and the largest, bytes of 0 and 255 as well as
+// random ones, with guard bytes.
+TEST(TransitionRows, ForwardBlurMatchesItsReference)
+{
+    const std::size_t widths[] = {1, 2, 3, 5, 16, 17, 100, 711, 1920};
+    const int32_t lengths[] = {-3, 0, 1, 2, 3, 7, 99, 100, 101, 710, 1919, 1920, 5000, kMaxBlurRadius, 1 << 30};
+    constexpr std::size_t kGuard = 8;
+    std::mt19937 random(4321);
+    for (std::size_t width : widths)
+        for (int32_t length : lengths)
+            for (int fill : {0, 255, -1}) {
+                SCOPED_TRACE(testing::Message() << "width " << width << " length " << length << " fill " << fill);
+                std::vector<BYTE> in = RandomBytes(4 * width, random);
+                if (fill >= 0)
+                    std::fill(in.begin(), in.end(), BYTE(fill));
+                const std::vector<BYTE> start = RandomBytes(4 * width + 2 * kGuard, random);
+                std::vector<BYTE> expected = start, actual = start;
+                ForwardBlurRowReference(in, length, std::span<BYTE>(expected).subspan(kGuard, 4 * width));
+                ForwardBlurRow(in, length, std::span<BYTE>(actual).subspan(kGuard, 4 * width));
+                ASSERT_EQ(expected, actual);
+            }
+    // The largest window over the largest sums: 2^20 + 1 pixels of 255, and one more.
+    const std::vector<BYTE> white(4 * (std::size_t(kMaxBlurRadius) + 2), 255);
+    std::vector<BYTE> expected(white.size(), 1), actual(white.size(), 2);
+    ForwardBlurRowReference(white, kMaxBlurRadius, expected);
+    ForwardBlurRow(white, kMaxBlurRadius, actual);
+    EXPECT_EQ(white, expected);
+    EXPECT_EQ(expected, actual);
+}
+
 TEST(TransitionRows, SampleRowMixesItsTwoSources)
 {
     const std::vector<BYTE> in = {0, 0, 0, 0, 200, 100, 40, 255};
