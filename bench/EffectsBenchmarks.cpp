@@ -11,6 +11,7 @@
 #include "effects/TransitionRenderer.h"
 #include "frame/FrameView.h"
 #include "pixels/ChromaKeyRow.h"
+#include "pixels/TransitionRows.h"
 
 #include <media/Bstr.h>
 #include <media/ComPtr.h>
@@ -181,6 +182,41 @@ BENCHMARK(BM_TransitionDraw1080p)
     ->Args({22})->Args({23})->Args({24})->Args({25})->Args({27})->Args({36})->Args({42})->Args({43})->Args({44})
     ->Args({47})->Args({49})->Args({51})->Args({53})->Args({55})->Args({57})
     ->Unit(benchmark::kMicrosecond);
+
+// One 1080p row mixed by each transition kernel set, per-pixel weights (all mixed, none
+// 0 or 256, as inside a soft edge) and uniform: the arithmetic alone, the rows in cache.
+// Arguments: the set's index in TransitionRowKernelSets(), uniform (1) or not (0).
+void BM_TransitionMixRow(benchmark::State& state)
+{
+    const std::span<const TransitionRowKernels> sets = TransitionRowKernelSets();
+    const std::size_t index = static_cast<std::size_t>(state.range(0));
+    if (index >= sets.size()) {
+        state.SkipWithError("this processor lacks the set");
+        return;
+    }
+    const TransitionRowKernels& set = sets[index];
+    const bool uniform = state.range(1) != 0;
+    state.SetLabel(std::string(set.m_sName) + (uniform ? " uniform" : " per pixel"));
+    std::mt19937 random(7);
+    std::vector<BYTE> a(4 * kWidth), b(4 * kWidth), out(4 * kWidth);
+    std::vector<uint16_t> weights(kWidth);
+    for (BYTE& v : a)
+        v = BYTE(random());
+    for (BYTE& v : b)
+        v = BYTE(random());
+    for (uint16_t& w : weights)
+        w = uint16_t(1 + random() % 255);
+    for (auto _ : state) {
+        if (uniform)
+            set.m_pMixUniform(a, b, 77, out);
+        else
+            set.m_pMix(a, b, weights, out);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 4 * kWidth);
+}
+BENCHMARK(BM_TransitionMixRow)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kNanosecond);
 
 void BM_TransitionProcessor1080p(benchmark::State& state)
 {

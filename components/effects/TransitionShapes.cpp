@@ -2,7 +2,9 @@
 // and the clock hand. The circles and the hand have wide soft edges; the circular window's
 // edge is antialiased by the share of each pixel it covers, measured from the pixel's
 // centre; the rectangular window's is hard.
+#include "TransitionClockRow.h"
 #include "TransitionFamilies.h"
+#include "TransitionRoundRamp.h"
 #include "TransitionGeometry.h"
 
 #include <algorithm>
@@ -19,34 +21,6 @@ double HalfDiagonal(const CTransitionCanvas& canvas) noexcept
 {
     const double w = canvas.Width(), h = canvas.Height();
     return std::sqrt(w * w + h * h) / 2;
-}
-
-// Row weights of a round soft edge around the middle: pixel x takes smoothstep(offset +
-// slope r), r the distance of its centre from the middle, dy that centre's row offset.
-// Weights are symmetric about the middle column; only pixels where the shape climbs are
-// measured with a square root.
-void FillRoundRamp(std::span<uint16_t> weights, double dy, double middleX, double offset, double slope)
-{
-    // s = offset + slope r lies in 0 ... 1 for r between the two radii.
-    const double r0 = -offset / slope, r1 = (1 - offset) / slope;
-    const double closest = std::max(std::min(r0, r1), 0.0), farthest = std::max(r0, r1);
-    // With farthest <= 0 the shape is flat at every r >= 0.
-    const double closestSquared = closest * closest, farthestSquared = farthest > 0 ? farthest * farthest : -1;
-    const uint16_t inner = WeightOf(Smoothstep(offset));
-    const uint16_t outer = slope > 0 ? 256 : 0;
-    const std::size_t width = weights.size();
-    for (std::size_t x = 0; x < (width + 1) / 2; ++x) {
-        const double dx = x + 0.5 - middleX;
-        const double squared = dx * dx + dy * dy;
-        uint16_t weight;
-        if (squared <= closestSquared)
-            weight = inner;
-        else if (squared >= farthestSquared)
-            weight = outer;
-        else
-            weight = WeightOf(Smoothstep(offset + slope * std::sqrt(squared)));
-        weights[x] = weights[width - 1 - x] = weight;
-    }
 }
 
 // Row weights of a hard-edged circle of radius `radius` around the middle: the share of
@@ -180,8 +154,7 @@ void RenderRadial(const TransitionKind&, const CTransitionCanvas& canvas)
         if (hand <= 0 || hand >= 2 * kPi + 1) {
             std::fill(weights.begin(), weights.end(), hand <= 0 ? 0 : 256);
         } else {
-            for (LONG x = 0; x < width; ++x)
-                weights[static_cast<std::size_t>(x)] = WeightOf(Smoothstep(hand - ClockAngle(x + 0.5 - width / 2.0, dy)));
+            FillClockRow(weights, dy, hand);
         }
         canvas.Kernels().m_pMix(canvas.From(y), canvas.To(y), weights, canvas.Out(y));
     }

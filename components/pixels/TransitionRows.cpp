@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -14,7 +15,30 @@ constexpr TransitionRowKernels kSets[] = {
 #if defined(__SSE2__)
     {"sse2", CopyRowSse2, MixRowSse2, MixRowUniformSse2, SelectRowSse2},
 #endif
+#if defined(ORBEL_HAVE_TRANSITION_AVX2)
+    {"avx2", CopyRowSse2, MixRowAvx2, MixRowUniformAvx2, SelectRowSse2},
+#endif
+#if defined(ORBEL_HAVE_TRANSITION_AVX512)
+    {"avx512", CopyRowSse2, MixRowAvx512, MixRowUniformAvx512, SelectRowSse2},
+#endif
 };
+
+// The sets of the table this processor runs: the leading ones up to the widest
+// instruction set it has.
+std::size_t UsableSets() noexcept
+{
+#if defined(ORBEL_HAVE_TRANSITION_AVX512)
+    static const std::size_t usable = [] {
+        if (!__builtin_cpu_supports("avx2"))
+            return std::size(kSets) - 2;
+        const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+        return avx512 ? std::size(kSets) : std::size(kSets) - 1;
+    }();
+    return usable;
+#else
+    return std::size(kSets);
+#endif
+}
 
 std::size_t Pixels(std::size_t bytes) noexcept { return bytes / 4; }
 
@@ -113,6 +137,15 @@ void BoxBlurRow(std::span<const BYTE> source, int32_t radius, std::span<BYTE> ou
 
 void ForwardBlurRow(std::span<const BYTE> source, int32_t length, std::span<BYTE> out) noexcept
 {
+#if defined(__SSE2__)
+    ForwardBlurRowSse2(source, length, out);
+#else
+    ForwardBlurRowReference(source, length, out);
+#endif
+}
+
+void ForwardBlurRowReference(std::span<const BYTE> source, int32_t length, std::span<BYTE> out) noexcept
+{
     const std::size_t pixels = std::min(Pixels(source.size()), Pixels(out.size()));
     if (pixels == 0)
         return;
@@ -174,8 +207,11 @@ void FillBlocks(std::span<const uint32_t> sums, int32_t blockWidth, int32_t rows
 
 const TransitionRowKernels& SelectTransitionRows() noexcept
 {
-    // SSE2 is the baseline of every target; the last set of the table is the fastest.
-    return std::end(kSets)[-1];
+    // SSE2 is the baseline of every target; the last usable set of the table is the fastest.
+    return kSets[UsableSets() - 1];
 }
 
-std::span<const TransitionRowKernels> TransitionRowKernelSets() noexcept { return kSets; }
+std::span<const TransitionRowKernels> TransitionRowKernelSets() noexcept
+{
+    return std::span<const TransitionRowKernels>(kSets, UsableSets());
+}

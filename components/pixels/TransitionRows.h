@@ -65,8 +65,10 @@ void BoxBlurRow(std::span<const BYTE> source, int32_t radius, std::span<BYTE> ou
 // Horizontal box blur looking forward along the row: each channel of pixel x the rounded
 // mean of pixels x ... x + length that lie in the row (fewer toward its right end), so
 // edges trail to the left. length 0 (or below) copies; lengths above kMaxBlurRadius count
-// as kMaxBlurRadius. out must not overlap source.
+// as kMaxBlurRadius. out must not overlap source. The fastest form this build has; the
+// reference gives the same bytes.
 void ForwardBlurRow(std::span<const BYTE> source, int32_t length, std::span<BYTE> out) noexcept;
+void ForwardBlurRowReference(std::span<const BYTE> source, int32_t length, std::span<BYTE> out) noexcept;
 
 // One output pixel taken from two source pixels: mix(source[m_nLeft], source[m_nRight],
 // m_nWeight). Indices must lie inside the source row; the caller makes the table.

@@ -97,6 +97,70 @@ TEST(TransitionRows, EveryKernelMatchesTheReferenceOnRandomRows)
             }
 }
 
+// Weight rows whose runs end inside and at the ends of every set's steps (8 and 16
+// pixels): the run copies, the mixed steps and the tails must meet without a seam.
+struct WeightPattern {
+    const char* m_sName;
+    uint16_t (*m_pWeight)(std::size_t i, std::mt19937& random);
+};
+
+const WeightPattern kWeightPatterns[] = {
+    {"all 0", [](std::size_t, std::mt19937&) -> uint16_t { return 0; }},
+    {"all 256", [](std::size_t, std::mt19937&) -> uint16_t { return 256; }},
+    {"all 65535", [](std::size_t, std::mt19937&) -> uint16_t { return 65535; }},
+    {"all 255", [](std::size_t, std::mt19937&) -> uint16_t { return 255; }},
+    {"all 1", [](std::size_t, std::mt19937&) -> uint16_t { return 1; }},
+    {"0 then 256 at 13", [](std::size_t i, std::mt19937&) -> uint16_t { return i < 13 ? 0 : 256; }},
+    {"256 then 0 at 16", [](std::size_t i, std::mt19937&) -> uint16_t { return i < 16 ? 256 : 0; }},
+    {"blocks of 8 alternating", [](std::size_t i, std::mt19937&) -> uint16_t { return i / 8 % 2 ? 256 : 0; }},
+    {"blocks of 16: 0, mixed, 257",
+     [](std::size_t i, std::mt19937& random) -> uint16_t {
+         const std::size_t block = i / 16 % 3;
+         return block == 0 ? 0 : block == 1 ? uint16_t(random() % 257) : 257;
+     }},
+    {"one mixed pixel in 24", [](std::size_t i, std::mt19937&) -> uint16_t { return i % 24 == 23 ? 128 : 0; }},
+    {"ramp 0 ... 300", [](std::size_t i, std::mt19937&) -> uint16_t { return uint16_t(i % 301); }},
+    {"any 16 bits", [](std::size_t, std::mt19937& random) -> uint16_t { return uint16_t(random()); }},
+};
+
+TEST(TransitionRows, EveryMixMatchesTheReferenceOnWeightPatterns)
+{
+    const std::size_t widths[] = {1, 7, 8, 15, 16, 17, 23, 24, 31, 32, 33, 47, 48, 63, 64, 65, 250, 1920};
+    constexpr std::size_t kGuard = 64;
+    std::mt19937 random(20261225);
+    const TransitionRowKernels& reference = TransitionRowKernelSets()[0];
+    EXPECT_STREQ("reference", reference.m_sName);
+    for (const TransitionRowKernels& set : TransitionRowKernelSets())
+        for (const WeightPattern& pattern : kWeightPatterns)
+            for (std::size_t width : widths) {
+                SCOPED_TRACE(testing::Message() << set.m_sName << ", " << pattern.m_sName << ", width " << width);
+                const std::vector<BYTE> a = RandomBytes(4 * width, random), b = RandomBytes(4 * width, random);
+                std::vector<uint16_t> weights(width);
+                for (std::size_t i = 0; i < width; ++i)
+                    weights[i] = pattern.m_pWeight(i, random);
+                const std::vector<BYTE> start = RandomBytes(4 * width + 2 * kGuard, random);
+                std::vector<BYTE> expected = start, actual = start;
+                const auto target = [&](std::vector<BYTE>& bytes) {
+                    return std::span<BYTE>(bytes.data() + kGuard, 4 * width);
+                };
+                reference.m_pMix(a, b, weights, target(expected));
+                set.m_pMix(a, b, weights, target(actual));
+                ASSERT_EQ(expected, actual) << "mix";
+                expected = actual = start;
+                reference.m_pMixUniform(a, b, weights[0], target(expected));
+                set.m_pMixUniform(a, b, weights[0], target(actual));
+                ASSERT_EQ(expected, actual) << "uniform mix, weight " << weights[0];
+            }
+}
+
+// Where the processor has them, the wider sets are among those the tests compare.
+TEST(TransitionRows, TheChosenSetIsTheLastOfThoseCompared)
+{
+    const std::span<const TransitionRowKernels> sets = TransitionRowKernelSets();
+    ASSERT_FALSE(sets.empty());
+    EXPECT_EQ(&sets.back(), &SelectTransitionRows());
+}
+
 TEST(TransitionRows, SelectTakesTheSecondBelowTheLevel)
 {
     const std::vector<BYTE> a(4 * 4, 1), b(4 * 4, 2);
@@ -177,6 +241,37 @@ TEST(TransitionRows, ForwardBlurIsTheMeanOfThePixelsAheadWithinTheRow)
             for (std::size_t i = in.size(); i < out.size(); ++i)
                 ASSERT_EQ(0xA5, out[i]) << "wrote past the row, width " << width << " length " << length;
         }
+}
+
+// The forward blur's fastest form against its reference: widths around the window's
+// length, lengths 0 to beyond the row and the largest, bytes of 0 and 255 as well as
+// random ones, with guard bytes.
+TEST(TransitionRows, ForwardBlurMatchesItsReference)
+{
+    const std::size_t widths[] = {1, 2, 3, 5, 16, 17, 100, 711, 1920};
+    const int32_t lengths[] = {-3, 0, 1, 2, 3, 7, 99, 100, 101, 710, 1919, 1920, 5000, kMaxBlurRadius, 1 << 30};
+    constexpr std::size_t kGuard = 8;
+    std::mt19937 random(4321);
+    for (std::size_t width : widths)
+        for (int32_t length : lengths)
+            for (int fill : {0, 255, -1}) {
+                SCOPED_TRACE(testing::Message() << "width " << width << " length " << length << " fill " << fill);
+                std::vector<BYTE> in = RandomBytes(4 * width, random);
+                if (fill >= 0)
+                    std::fill(in.begin(), in.end(), BYTE(fill));
+                const std::vector<BYTE> start = RandomBytes(4 * width + 2 * kGuard, random);
+                std::vector<BYTE> expected = start, actual = start;
+                ForwardBlurRowReference(in, length, std::span<BYTE>(expected).subspan(kGuard, 4 * width));
+                ForwardBlurRow(in, length, std::span<BYTE>(actual).subspan(kGuard, 4 * width));
+                ASSERT_EQ(expected, actual);
+            }
+    // The largest window over the largest sums: 2^20 + 1 pixels of 255, and one more.
+    const std::vector<BYTE> white(4 * (std::size_t(kMaxBlurRadius) + 2), 255);
+    std::vector<BYTE> expected(white.size(), 1), actual(white.size(), 2);
+    ForwardBlurRowReference(white, kMaxBlurRadius, expected);
+    ForwardBlurRow(white, kMaxBlurRadius, actual);
+    EXPECT_EQ(white, expected);
+    EXPECT_EQ(expected, actual);
 }
 
 TEST(TransitionRows, SampleRowMixesItsTwoSources)
