@@ -2,6 +2,7 @@
 // are antialiased by the share of each pixel they cover.
 #include "TransitionFamilies.h"
 #include "TransitionGeometry.h"
+#include "TransitionLines.h"
 
 #include "pixels/SmoothRampRow.h"
 
@@ -11,63 +12,11 @@
 #include <cmath>
 
 using namespace TransitionGeometry;
+using namespace TransitionLines;
 
 namespace {
 
 constexpr int kSlices = 10;
-
-// The weights of one line of `length` pixels along the movement's axis, pixel i's from
-// share(i), once per frame.
-template <class Share>
-std::span<const uint16_t> LineWeights(const CTransitionCanvas& canvas, int index, LONG length, Share share)
-{
-    const std::span<uint16_t> weights = canvas.Scratch().Weights(index, length);
-    for (LONG i = 0; i < length; ++i)
-        weights[static_cast<std::size_t>(i)] = WeightOf(share(i));
-    return weights;
-}
-
-// Draws with weights that depend on one axis only: the columns' when alongX, else the
-// rows'. Column weights are split into runs once, so that rows are copied where no pixel
-// mixes.
-void DrawAlongAxis(const CTransitionCanvas& canvas, bool alongX, std::span<const uint16_t> weights)
-{
-    const TransitionRowKernels& kernels = canvas.Kernels();
-    if (!alongX) {
-        for (LONG y = 0; y < canvas.Height(); ++y)
-            kernels.m_pMixUniform(canvas.From(y), canvas.To(y), weights[static_cast<std::size_t>(y)], canvas.Out(y));
-        return;
-    }
-    const std::span<const WeightRun> runs = canvas.Scratch().RunsOf(weights);
-    for (LONG y = 0; y < canvas.Height(); ++y) {
-        const std::span<const BYTE> from = canvas.From(y), to = canvas.To(y);
-        const std::span<BYTE> out = canvas.Out(y);
-        for (const WeightRun& run : runs) {
-            const std::size_t start = 4 * static_cast<std::size_t>(run.m_nStart);
-            const std::size_t bytes = 4 * static_cast<std::size_t>(run.m_nEnd - run.m_nStart);
-            if (run.m_nWeight == 1)
-                kernels.m_pMix(from.subspan(start, bytes), to.subspan(start, bytes),
-                               weights.subspan(static_cast<std::size_t>(run.m_nStart), bytes / 4),
-                               out.subspan(start, bytes));
-            else
-                kernels.m_pCopy((run.m_nWeight == 0 ? from : to).subspan(start, bytes), out.subspan(start, bytes));
-        }
-    }
-}
-
-// weights[i] = shape((edge - centre_i) / softness + offset) along a line of `length`
-// pixels measured from the side the second picture comes from; centre_i is pixel i's
-// centre in that measure.
-void FillFromSide(std::span<uint16_t> weights, const Travel& travel, LONG length, double edge, double softness,
-                  double offset, bool smooth)
-{
-    if (travel.m_bFromFar)
-        FillRamp(weights, (edge - length + 0.5) / softness + offset, 1 / softness, smooth);
-    else
-        FillRamp(weights, (edge - 0.5) / softness + offset, -1 / softness, smooth);
-}
-
-LONG LengthAlong(const CTransitionCanvas& canvas, bool alongX) noexcept { return alongX ? canvas.Width() : canvas.Height(); }
 
 } // namespace
 
