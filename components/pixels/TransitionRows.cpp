@@ -84,57 +84,6 @@ void SelectRowReference(std::span<const BYTE> a, std::span<const BYTE> b, std::s
     }
 }
 
-void DistanceMixRow(std::span<const BYTE> a, std::span<const BYTE> b, int32_t level, std::span<BYTE> out) noexcept
-{
-    const std::size_t pixels = std::min({Pixels(a.size()), Pixels(b.size()), Pixels(out.size())});
-    for (std::size_t i = 0; i < pixels; ++i) {
-        int32_t sum = 0;
-        for (int c = 0; c < 4; ++c)
-            sum += std::abs(int32_t(a[4 * i + c]) - int32_t(b[4 * i + c]));
-        const int32_t difference = (sum + 2) >> 2;
-        const int64_t share = (int64_t(level) - 256 * int64_t(difference)) >> 6;
-        MixPixel(&a[4 * i], &b[4 * i], static_cast<unsigned>(std::clamp<int64_t>(share, 0, 256)), &out[4 * i]);
-    }
-}
-
-void GreyRow(std::span<const BYTE> source, std::span<BYTE> out) noexcept
-{
-    const std::size_t pixels = std::min(Pixels(source.size()), Pixels(out.size()));
-    for (std::size_t i = 0; i < pixels; ++i) {
-        const BYTE* s = &source[4 * i];
-        const BYTE alpha = s[3];
-        const BYTE grey = static_cast<BYTE>((29 * s[0] + 150 * s[1] + 77 * s[2] + 128) >> 8);
-        BYTE* o = &out[4 * i];
-        o[0] = o[1] = o[2] = grey;
-        o[3] = alpha;
-    }
-}
-
-void BoxBlurRow(std::span<const BYTE> source, int32_t radius, std::span<BYTE> out) noexcept
-{
-    const std::size_t pixels = std::min(Pixels(source.size()), Pixels(out.size()));
-    if (pixels == 0)
-        return;
-    if (radius <= 0) {
-        std::memmove(out.data(), source.data(), 4 * pixels);
-        return;
-    }
-    const int64_t last = static_cast<int64_t>(pixels) - 1;
-    const int64_t r = std::min(radius, kMaxBlurRadius);
-    const uint32_t count = static_cast<uint32_t>(2 * r + 1);
-    auto at = [&](int64_t x, int c) -> uint32_t { return source[4 * std::size_t(std::clamp<int64_t>(x, 0, last)) + c]; };
-    for (int c = 0; c < 4; ++c) {
-        uint32_t sum = 0; // at most 255 (2^21 + 1): no overflow
-        for (int64_t x = -r; x <= r; ++x)
-            sum += at(x, c);
-        for (int64_t x = 0; x <= last; ++x) {
-            out[4 * std::size_t(x) + c] = static_cast<BYTE>((sum + count / 2) / count);
-            sum += at(x + r + 1, c);
-            sum -= at(x - r, c);
-        }
-    }
-}
-
 void ForwardBlurRow(std::span<const BYTE> source, int32_t length, std::span<BYTE> out) noexcept
 {
 #if defined(__SSE2__)

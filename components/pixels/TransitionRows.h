@@ -45,28 +45,14 @@ using SelectRowFunction = void (*)(std::span<const BYTE> a, std::span<const BYTE
 void SelectRowReference(std::span<const BYTE> a, std::span<const BYTE> b, std::span<const BYTE> thresholds,
                         int32_t level, std::span<BYTE> out) noexcept;
 
-// out = mix(a, b, w) with w = clamp((level - 256 d) >> 6, 0, 256), d = (sum of the four
-// |a - b| + 2) >> 2 the pixel's mean channel difference: pixels that differ little change
-// over first, each within 64 levels. A level of 0 or below gives a; 256 x (255 + 64) or
-// above gives b.
-void DistanceMixRow(std::span<const BYTE> a, std::span<const BYTE> b, int32_t level, std::span<BYTE> out) noexcept;
-
 // --- Single pictures --------------------------------------------------------------------
-
-// Grey of the same alpha: Y = (77 R + 150 G + 29 B + 128) >> 8 in all three colours.
-void GreyRow(std::span<const BYTE> source, std::span<BYTE> out) noexcept;
-
-// Horizontal box blur: each channel the rounded mean of the 2 radius + 1 pixels around,
-// the row's end pixels repeated beyond its ends. radius 0 (or below) copies; radii above
-// kMaxBlurRadius count as kMaxBlurRadius.
-inline constexpr int32_t kMaxBlurRadius = 1 << 20;
-void BoxBlurRow(std::span<const BYTE> source, int32_t radius, std::span<BYTE> out) noexcept;
 
 // Horizontal box blur looking forward along the row: each channel of pixel x the rounded
 // mean of pixels x ... x + length that lie in the row (fewer toward its right end), so
 // edges trail to the left. length 0 (or below) copies; lengths above kMaxBlurRadius count
 // as kMaxBlurRadius. out must not overlap source. The fastest form this build has; the
 // reference gives the same bytes.
+inline constexpr int32_t kMaxBlurRadius = 1 << 20;
 void ForwardBlurRow(std::span<const BYTE> source, int32_t length, std::span<BYTE> out) noexcept;
 void ForwardBlurRowReference(std::span<const BYTE> source, int32_t length, std::span<BYTE> out) noexcept;
 

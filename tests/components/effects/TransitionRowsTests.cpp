@@ -174,51 +174,6 @@ TEST(TransitionRows, SelectTakesTheSecondBelowTheLevel)
     EXPECT_EQ(a, out);
 }
 
-TEST(TransitionRows, DistanceMixChangesAlikePixelsFirst)
-{
-    // Pixel 0 differs by 10 in one channel (a mean difference of 3), pixel 1 by 200 in all.
-    const std::vector<BYTE> a = {10, 10, 10, 255, 0, 0, 0, 55};
-    const std::vector<BYTE> b = {20, 10, 10, 255, 200, 200, 200, 255};
-    std::vector<BYTE> out(8);
-    DistanceMixRow(a, b, 256 * (3 + 64), out);
-    EXPECT_EQ(20, out[0]) << "a mean difference of 3 is done at level 256 x (3 + 64)";
-    EXPECT_EQ(0, out[4]) << "a mean difference of 200 has not started";
-    DistanceMixRow(a, b, 256 * (3 + 32), out);
-    EXPECT_EQ(15, out[0]) << "halfway through its 64 levels";
-    DistanceMixRow(a, b, 0, out);
-    EXPECT_EQ(a, out);
-    DistanceMixRow(a, b, 256 * (255 + 64), out);
-    EXPECT_EQ(b, out);
-}
-
-TEST(TransitionRows, GreyKeepsAlphaAndWeighsTheChannels)
-{
-    const std::vector<BYTE> in = {255, 0, 0, 7, 0, 255, 0, 8, 0, 0, 255, 9, 255, 255, 255, 10};
-    std::vector<BYTE> out(in.size());
-    GreyRow(in, out);
-    EXPECT_EQ((std::vector<BYTE>{29, 29, 29, 7, 149, 149, 149, 8, 77, 77, 77, 9, 255, 255, 255, 10}), out);
-}
-
-TEST(TransitionRows, BoxBlurIsTheMeanOfTheWindowWithRepeatedEnds)
-{
-    std::mt19937 random(4);
-    for (std::size_t width : {1, 2, 5, 33})
-        for (int32_t radius : {0, 1, 2, 7, 40}) {
-            const std::vector<BYTE> in = RandomBytes(4 * width, random);
-            std::vector<BYTE> out(in.size());
-            BoxBlurRow(in, radius, out);
-            for (std::size_t x = 0; x < width; ++x)
-                for (int c = 0; c < 4; ++c) {
-                    uint32_t sum = 0;
-                    for (int64_t k = int64_t(x) - radius; k <= int64_t(x) + radius; ++k)
-                        sum += in[4 * std::size_t(std::clamp<int64_t>(k, 0, int64_t(width) - 1)) + c];
-                    const uint32_t count = 2 * radius + 1;
-                    ASSERT_EQ((sum + count / 2) / count, out[4 * x + c])
-                        << "width " << width << " radius " << radius << " pixel " << x;
-                }
-        }
-}
-
 TEST(TransitionRows, ForwardBlurIsTheMeanOfThePixelsAheadWithinTheRow)
 {
     std::mt19937 random(5);
