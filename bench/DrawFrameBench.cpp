@@ -120,24 +120,35 @@ void Draw(benchmark::State& state, const char* root, bool bI420, LONG w, bool bS
 
 // The plain placement the host plugins' bench draws: an opaque 640 x 360 BGRA overlay,
 // unscaled, unturned and unkeyed, its centre at the middle of a 1080p BGRA destination.
+// Made inside a COM session of the caller's.
+struct Placement {
+    ComPtr<CVideoOverlay> m_pOverlay = ComPtr<CVideoOverlay>::Attach(new CVideoOverlay);
+    ComPtr<IVideoFrame> m_pDestination = BgraFrame(1920, 1080, 40);
+    ComPtr<IVideoFrame> m_pPicture = BgraFrame(640, 360, 200);
+
+    Placement()
+    {
+        const std::string document = kPlacementDocument;
+        m_pOverlay->SetXML(Bstr(std::u16string(document.begin(), document.end())).Get());
+    }
+    void Draw() const
+    {
+        m_pOverlay->SetTime(1.0);
+        m_pOverlay->DrawFrame(m_pDestination.Get(), m_pPicture.Get());
+    }
+};
+
+// The placement drawn again and again into the same destination.
 void Place(benchmark::State& state)
 {
     CoInitialize(nullptr);
     OrbelMediaRegisterClasses();
     {
-        const auto overlay = ComPtr<CVideoOverlay>::Attach(new CVideoOverlay);
-        const std::string document = kPlacementDocument;
-        overlay->SetXML(Bstr(std::u16string(document.begin(), document.end())).Get());
-        const ComPtr<IVideoFrame> destination = BgraFrame(1920, 1080, 40);
-        const ComPtr<IVideoFrame> picture = BgraFrame(640, 360, 200);
-        for (int i = 0; i < 3; ++i) {
-            overlay->SetTime(1.0);
-            overlay->DrawFrame(destination.Get(), picture.Get());
-        }
-        for (auto _ : state) {
-            overlay->SetTime(1.0);
-            overlay->DrawFrame(destination.Get(), picture.Get());
-        }
+        const Placement placement;
+        for (int i = 0; i < 3; ++i)
+            placement.Draw();
+        for (auto _ : state)
+            placement.Draw();
         state.SetItemsProcessed(state.iterations());
     }
     OrbelMediaRevokeClasses();
@@ -152,13 +163,9 @@ void PlaceRendered(benchmark::State& state)
     CoInitialize(nullptr);
     OrbelMediaRegisterClasses();
     {
-        const auto overlay = ComPtr<CVideoOverlay>::Attach(new CVideoOverlay);
-        const std::string document = kPlacementDocument;
-        overlay->SetXML(Bstr(std::u16string(document.begin(), document.end())).Get());
-        const ComPtr<IVideoFrame> destination = BgraFrame(1920, 1080, 40);
-        const ComPtr<IVideoFrame> picture = BgraFrame(640, 360, 200);
+        const Placement placement;
         BYTE* pixels = nullptr;
-        destination->GetBuffer(&pixels);
+        placement.m_pDestination->GetBuffer(&pixels);
         BYTE shade = 0;
         for (auto _ : state) {
             state.PauseTiming();
@@ -168,8 +175,7 @@ void PlaceRendered(benchmark::State& state)
             ++shade;
             benchmark::ClobberMemory();
             state.ResumeTiming();
-            overlay->SetTime(1.0);
-            overlay->DrawFrame(destination.Get(), picture.Get());
+            placement.Draw();
         }
         state.SetItemsProcessed(state.iterations());
     }
